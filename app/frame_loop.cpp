@@ -1,0 +1,87 @@
+#include "app/frame_loop.h"
+
+#include "app/assets.h"
+#include "app/input.h"
+#include "app/settings.h"
+#include "game/play.h"
+#include "platform/platform.h"
+#include "screens/controls.h"
+#include "screens/ending.h"
+#include "screens/game_over.h"
+#include "screens/pause.h"
+#include "screens/setup.h"
+#include "screens/title.h"
+
+Screen screen = Title;
+int32_t frameCount = 0;
+int32_t quitRequested = 0;
+Settings settings = kInitialSettings;
+
+namespace {
+
+// Indexed by Screen; the value 1 and anything outside 0..7 has no handler.
+using Handler = void (*)();
+constexpr Handler kHandlers[8] = {
+    UpdateTitle, nullptr, UpdateControls, UpdateSetup,
+    UpdatePlay, UpdatePause, UpdateEnding, UpdateGameOver,
+};
+
+}  // namespace
+
+int32_t StartGame() {
+  SetScreenMode(640, 480, 16, 60);
+  SetLogFileEnabled(0);
+  SetWindowIconId(101);
+  SetWindowTitle("Skorvel Blimet 1.22");
+  ChangeWindowMode(settings.windowed);
+  if (PlatformInit() == -1) {
+    return -1;
+  }
+  LoadImagesAndFonts();
+  LoadSounds();
+  SelectMusic();
+  return 0;
+}
+
+bool RunFramePass() {
+  if (KeyIsDown(kKeyEscape) != 0) {
+    return false;
+  }
+  if (quitRequested != 0) {
+    return false;
+  }
+  // Wraps after 2^31 frames (over a year at 60 Hz) instead of overflowing.
+  frameCount = static_cast<int32_t>(static_cast<uint32_t>(frameCount) + 1u);
+  SampleInput();
+  ClearBackBuffer(nullptr);
+  if (actions.windowToggle == 1) {
+    ToggleWindowMode();
+  }
+  const int32_t index = screen;
+  if (index >= 0 && index < 8 && kHandlers[index] != nullptr) {
+    kHandlers[index]();
+  }
+  PresentFrame();
+  return true;
+}
+
+int32_t RunGame() {
+  if (StartGame() != 0) {
+    return -1;
+  }
+  while (PumpWindowEvents() == 0) {
+    if (!RunFramePass()) {
+      break;
+    }
+  }
+  PlatformEnd();
+  return 0;
+}
+
+void ToggleWindowMode() {
+  settings.windowed = settings.windowed != 1 ? 1 : 0;
+  // The result is not looked at: when the switch is refused the flag is
+  // flipped all the same and a second set of handles is loaded.
+  ChangeWindowMode(settings.windowed);
+  LoadImagesAndFonts();
+}

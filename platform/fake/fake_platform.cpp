@@ -1,0 +1,320 @@
+#include "platform/fake/fake_platform.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+FakePlatform* instance = nullptr;
+
+FakeCall& Record(FakeOp op) {
+  static FakeCall scratch;
+  FakePlatform& fake = Fake();
+  if (!fake.recording) {
+    scratch = FakeCall{};
+    scratch.op = op;
+    return scratch;
+  }
+  fake.calls.push_back(FakeCall{});
+  fake.calls.back().op = op;
+  return fake.calls.back();
+}
+
+bool Missing(const char* path) {
+  return path == nullptr || Fake().missingFiles.count(path) != 0;
+}
+
+void RestoreDefaultView() {
+  const float d = 240.0f / std::tan(3.14159265358979f / 6.0f);
+  Fake().eye = Point3{320.0f, 240.0f, -d};
+  Fake().target = Point3{320.0f, 240.0f, 1.0f - d};
+}
+
+}  // namespace
+
+FakePlatform& Fake() {
+  if (instance == nullptr) {
+    instance = new FakePlatform();
+  }
+  return *instance;
+}
+
+void FakeReset() {
+  delete instance;
+  instance = new FakePlatform();
+  RestoreDefaultView();
+}
+
+bool FakeImageValid(int32_t handle) {
+  const FakePlatform& fake = Fake();
+  return handle >= 0 && handle < static_cast<int32_t>(fake.imageGeneration.size()) &&
+         fake.imageGeneration[handle] == fake.generation;
+}
+
+bool FakeFontValid(int32_t handle) {
+  const FakePlatform& fake = Fake();
+  return handle >= 0 && handle < static_cast<int32_t>(fake.fontGeneration.size()) &&
+         fake.fontGeneration[handle] == fake.generation;
+}
+
+std::vector<FakeCall> FakeCallsOf(FakeOp op) {
+  std::vector<FakeCall> out;
+  for (const FakeCall& call : Fake().calls) {
+    if (call.op == op) {
+      out.push_back(call);
+    }
+  }
+  return out;
+}
+
+int32_t SetScreenMode(int32_t width, int32_t height, int32_t colourBits, int32_t refreshHz) {
+  FakeCall& call = Record(FakeOp::SetScreenMode);
+  call.a[0] = width;
+  call.a[1] = height;
+  call.a[2] = colourBits;
+  call.a[3] = refreshHz;
+  return 0;
+}
+
+int32_t SetLogFileEnabled(int32_t enabled) {
+  Record(FakeOp::SetLogFileEnabled).a[0] = enabled;
+  return 0;
+}
+
+int32_t SetWindowIconId(int32_t resourceId) {
+  Record(FakeOp::SetWindowIconId).a[0] = resourceId;
+  return 0;
+}
+
+int32_t SetWindowTitle(const char* text) {
+  Record(FakeOp::SetWindowTitle).text = text != nullptr ? text : "";
+  return 0;
+}
+
+int32_t ChangeWindowMode(int32_t windowed) {
+  Record(FakeOp::ChangeWindowMode).a[0] = windowed;
+  FakePlatform& fake = Fake();
+  if (!fake.started) {
+    fake.windowed = windowed;
+    return 0;
+  }
+  if (windowed == fake.windowed) {
+    return 0;
+  }
+  if (fake.refuseModeChange) {
+    return -1;
+  }
+  fake.windowed = windowed;
+  fake.generation += 1;
+  RestoreDefaultView();
+  return 0;
+}
+
+int32_t PlatformInit() {
+  Record(FakeOp::PlatformInit);
+  FakePlatform& fake = Fake();
+  if (fake.refuseInit) {
+    return -1;
+  }
+  fake.started = true;
+  RestoreDefaultView();
+  return 0;
+}
+
+int32_t PlatformEnd() {
+  Record(FakeOp::PlatformEnd);
+  Fake().started = false;
+  return 0;
+}
+
+int32_t PumpWindowEvents() {
+  FakePlatform& fake = Fake();
+  fake.pumps += 1;
+  return fake.windowClosed ? -1 : 0;
+}
+
+int32_t SelectBackBuffer(int32_t target) {
+  Record(FakeOp::SelectBackBuffer).a[0] = target;
+  RestoreDefaultView();
+  return 0;
+}
+
+int32_t ClearBackBuffer(const int32_t*) {
+  Record(FakeOp::ClearBackBuffer);
+  return 0;
+}
+
+int32_t PresentFrame() {
+  Record(FakeOp::PresentFrame);
+  Fake().presents += 1;
+  return 0;
+}
+
+int32_t KeyIsDown(int32_t code) {
+  if (code < 0 || code > 255) {
+    return 0;
+  }
+  return Fake().keys[code] != 0 ? 1 : 0;
+}
+
+int32_t ReadAllKeys(char* buffer) {
+  for (int32_t i = 0; i < 256; ++i) {
+    buffer[i] = Fake().keys[i] != 0 ? 1 : 0;
+  }
+  return 0;
+}
+
+int32_t ReadPadButtons(int32_t pad) { return pad == 1 ? Fake().pad : 0; }
+
+int32_t LoadSoundEffect(const char* path, int32_t buffers, int32_t unused) {
+  FakeCall& call = Record(FakeOp::LoadSoundEffect);
+  call.text = path != nullptr ? path : "";
+  call.a[0] = buffers;
+  call.a[1] = unused;
+  FakePlatform& fake = Fake();
+  if (!fake.audioAvailable || Missing(path)) {
+    return -1;
+  }
+  fake.soundBuffers.push_back(buffers);
+  return static_cast<int32_t>(fake.soundBuffers.size()) - 1;
+}
+
+int32_t PlaySoundEffect(int32_t handle, int32_t mode, int32_t fromStart) {
+  FakeCall& call = Record(FakeOp::PlaySoundEffect);
+  call.a[0] = handle;
+  call.a[1] = mode;
+  call.a[2] = fromStart;
+  FakePlatform& fake = Fake();
+  if (handle < 0 || handle >= static_cast<int32_t>(fake.soundBuffers.size())) {
+    return -1;
+  }
+  if (mode == kSoundWait && fake.closeOnWaitingSound) {
+    fake.windowClosed = true;
+  }
+  return 0;
+}
+
+int32_t PlayMusicFile(const char* path, int32_t mode) {
+  FakeCall& call = Record(FakeOp::PlayMusicFile);
+  call.text = path != nullptr ? path : "";
+  call.a[0] = mode;
+  FakePlatform& fake = Fake();
+  fake.musicPlaying.clear();
+  if (!fake.audioAvailable || Missing(path)) {
+    return -1;
+  }
+  fake.musicPlaying = path;
+  return 0;
+}
+
+int32_t StopMusicFile() {
+  Record(FakeOp::StopMusicFile);
+  Fake().musicPlaying.clear();
+  return 0;
+}
+
+Colour MakeColour(int32_t red, int32_t green, int32_t blue) {
+  return (static_cast<Colour>(red & 0xff) << 16) | (static_cast<Colour>(green & 0xff) << 8) |
+         static_cast<Colour>(blue & 0xff);
+}
+
+int32_t LoadImageFile(const char* path, int32_t flags) {
+  FakeCall& call = Record(FakeOp::LoadImageFile);
+  call.text = path != nullptr ? path : "";
+  call.a[0] = flags;
+  FakePlatform& fake = Fake();
+  if (Missing(path)) {
+    return -1;
+  }
+  fake.imageGeneration.push_back(fake.generation);
+  return static_cast<int32_t>(fake.imageGeneration.size()) - 1;
+}
+
+int32_t DrawImage(int32_t x, int32_t y, int32_t image, int32_t transparent) {
+  FakeCall& call = Record(FakeOp::DrawImage);
+  call.a[0] = x;
+  call.a[1] = y;
+  call.a[2] = image;
+  call.a[3] = transparent;
+  return FakeImageValid(image) ? 0 : -1;
+}
+
+int32_t CreateFontToHandle(const char*, int32_t size, int32_t thickness, int32_t type, int32_t,
+                           int32_t edgeSize, int32_t, int32_t, int32_t) {
+  FakeCall& call = Record(FakeOp::CreateFontToHandle);
+  call.a[0] = size;
+  call.a[1] = thickness;
+  call.a[2] = type;
+  call.a[3] = edgeSize;
+  FakePlatform& fake = Fake();
+  fake.fontGeneration.push_back(fake.generation);
+  return static_cast<int32_t>(fake.fontGeneration.size()) - 1;
+}
+
+int32_t DrawTextWithFont(int32_t x, int32_t y, const char* text, Colour colour, int32_t font,
+                         Colour edgeColour, int32_t vertical) {
+  if (text == nullptr || text[0] == '\0') {
+    return 0;
+  }
+  FakeCall& call = Record(FakeOp::DrawText);
+  call.a[0] = x;
+  call.a[1] = y;
+  call.a[2] = font;
+  call.a[3] = vertical;
+  call.colour = colour;
+  call.edgeColour = edgeColour;
+  call.text = text;
+  return 0;
+}
+
+int32_t DrawFormatWithFont(int32_t x, int32_t y, Colour colour, int32_t font, const char* format,
+                           ...) {
+  char buffer[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return DrawTextWithFont(x, y, buffer, colour, font, 0, 0);
+}
+
+int32_t DrawTriangleInWorld(Point3 p1, Point3 p2, Point3 p3, Colour colour, int32_t filled) {
+  FakeCall& call = Record(FakeOp::DrawTriangle);
+  call.p[0] = p1;
+  call.p[1] = p2;
+  call.p[2] = p3;
+  call.colour = colour;
+  call.a[0] = filled;
+  return 0;
+}
+
+int32_t DrawLineInWorld(Point3 p1, Point3 p2, Colour colour) {
+  FakeCall& call = Record(FakeOp::DrawLine);
+  call.p[0] = p1;
+  call.p[1] = p2;
+  call.colour = colour;
+  return 0;
+}
+
+int32_t SetCameraLookAt(Point3 eye, Point3 target) {
+  FakeCall& call = Record(FakeOp::SetCameraLookAt);
+  call.p[0] = eye;
+  call.p[1] = target;
+  Fake().eye = eye;
+  Fake().target = target;
+  return 0;
+}
+
+int32_t RandomUpTo(int32_t n) {
+  FakePlatform& fake = Fake();
+  if (!fake.randomQueue.empty()) {
+    int32_t value = fake.randomQueue.front();
+    fake.randomQueue.pop_front();
+    if (value < 0) value = 0;
+    if (value > n) value = n;
+    return value;
+  }
+  const uint64_t u = fake.rng();
+  return static_cast<int32_t>((u * (static_cast<uint64_t>(n) + 1u)) >> 32);
+}

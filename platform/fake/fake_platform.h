@@ -1,0 +1,93 @@
+// A recording stand-in for the platform, for tests. It implements every
+// operation of platform/platform.h: drawing, sound and music calls are
+// recorded in call order; input comes from keys and pad bits that a test sets;
+// the window can be closed and the start refused on demand.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+enum class FakeOp {
+  SetScreenMode,
+  SetLogFileEnabled,
+  SetWindowIconId,
+  SetWindowTitle,
+  ChangeWindowMode,
+  PlatformInit,
+  PlatformEnd,
+  SelectBackBuffer,
+  ClearBackBuffer,
+  PresentFrame,
+  LoadSoundEffect,
+  PlaySoundEffect,
+  PlayMusicFile,
+  StopMusicFile,
+  LoadImageFile,
+  DrawImage,
+  CreateFontToHandle,
+  DrawText,  // DrawTextWithFont and DrawFormatWithFont, text already formatted
+  DrawTriangle,
+  DrawLine,
+  SetCameraLookAt,
+};
+
+// One recorded call. Fields a call does not use stay zero.
+struct FakeCall {
+  FakeOp op;
+  int32_t a[4];      // integer arguments in call order (x, y, handle, mode, ...)
+  Point3 p[3];       // world points of triangles and lines; eye and target
+  Colour colour;     // draw colour
+  Colour edgeColour; // outline colour of texts
+  std::string text;  // paths, captions, formatted texts
+};
+
+struct FakePlatform {
+  std::vector<FakeCall> calls;
+  bool recording = true;
+
+  // Input for the next frames: 1 held, 0 up, by scan code; pad bit mask.
+  char keys[256] = {};
+  int32_t pad = 0;
+
+  // Behaviour switches.
+  bool refuseInit = false;         // PlatformInit returns -1
+  bool refuseModeChange = false;   // ChangeWindowMode after init returns -1
+  bool windowClosed = false;       // PumpWindowEvents returns -1
+  bool closeOnWaitingSound = false;  // a mode-0 play closes the window
+  bool audioAvailable = true;      // false: LoadSoundEffect returns -1
+  std::set<std::string> missingFiles;  // loads of these paths fail
+
+  // State the fake keeps as the real platform would.
+  bool started = false;
+  int32_t windowed = 1;
+  int32_t generation = 0;                // bumped by each graphics rebuild
+  std::vector<int32_t> imageGeneration;  // by image handle
+  std::vector<int32_t> fontGeneration;   // by font handle
+  std::vector<int32_t> soundBuffers;     // by sound handle
+  std::string musicPlaying;              // "" when silent
+  Point3 eye{320.0f, 240.0f, -415.6922f};
+  Point3 target{320.0f, 240.0f, -414.6922f};
+  int32_t presents = 0;
+  int32_t pumps = 0;
+
+  // Random numbers: queued values are returned first (clamped to 0..n), then
+  // the generator's.
+  std::deque<int32_t> randomQueue;
+  std::mt19937 rng{12345u};
+};
+
+// The one fake instance.
+FakePlatform& Fake();
+// Back to a fresh fake: no calls, no keys, no handles, default switches.
+void FakeReset();
+// True when an image or font handle is still valid (not from before a rebuild).
+bool FakeImageValid(int32_t handle);
+bool FakeFontValid(int32_t handle);
+// The recorded calls of one kind, in order.
+std::vector<FakeCall> FakeCallsOf(FakeOp op);

@@ -1,0 +1,19 @@
+// The texts around the well and the hold and next previews.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// Run lifetime. Set on the first frame that shows a chain and never reset:
+// a later chain starts in the colour last rolled.
+extern int32_t chainColoursSet;
+extern Colour chainFringeColour;
+extern Colour chainColour;
+
+// Score, best, lines and level, and the chain while one runs.
+void DrawHud();
+// "HOLD" and the held piece, with (X, Y, Z) the corner of its grid cell (0, 0).
+void DrawHoldPreview(float X, float Y, float Z);
+// "NEXT" and the three queued pieces, entry 0 at the top, 120 units apart.
+void DrawNextPreviews(float X, float Y, float Z);

@@ -1,0 +1,9 @@
+// The ending: five timed pages of credits.
+#pragma once
+
+#include <cstdint>
+
+// frameCount on the ending's first frame; 0 while no ending runs.
+extern int32_t endingStart;
+
+void UpdateEnding();

@@ -1,0 +1,4 @@
+// The game-over screen.
+#pragma once
+
+void UpdateGameOver();

@@ -1,0 +1,3 @@
+// PLACEHOLDER: replaced by the screens work.
+#include "screens/pause.h"
+void UpdatePause() {}

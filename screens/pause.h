@@ -1,0 +1,4 @@
+// The pause screen.
+#pragma once
+
+void UpdatePause();
