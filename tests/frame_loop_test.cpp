@@ -1,9 +1,206 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "app/assets.h"
 #include "app/frame_loop.h"
+#include "app/input.h"
+#include "app/settings.h"
 #include "tests/harness.h"
 
-TEST(FrameLoop, StartupConfiguresThePlatform) {
+namespace {
+
+std::vector<FakeOp> RecordedOps() {
+  std::vector<FakeOp> ops;
+  for (const FakeCall& call : Fake().calls) {
+    ops.push_back(call.op);
+  }
+  return ops;
+}
+
+}  // namespace
+
+TEST(Startup, ConfiguresStartsLoadsAndPlaysTheTitleTuneInOrder) {
+  ResetGame();
+  ASSERT_EQ(StartGame(), 0);
+  const std::vector<FakeCall>& calls = Fake().calls;
+  std::vector<FakeOp> expected = {FakeOp::SetScreenMode,    FakeOp::SetLogFileEnabled,
+                                  FakeOp::SetWindowIconId,  FakeOp::SetWindowTitle,
+                                  FakeOp::ChangeWindowMode, FakeOp::PlatformInit,
+                                  FakeOp::SelectBackBuffer};
+  expected.insert(expected.end(), 3, FakeOp::CreateFontToHandle);
+  expected.insert(expected.end(), 10, FakeOp::LoadImageFile);
+  expected.insert(expected.end(), 10, FakeOp::LoadSoundEffect);
+  expected.push_back(FakeOp::PlayMusicFile);
+  EXPECT_EQ(RecordedOps(), expected);
+
+  EXPECT_EQ(calls[0].a[0], 640);
+  EXPECT_EQ(calls[0].a[1], 480);
+  EXPECT_EQ(calls[0].a[2], 16);
+  EXPECT_EQ(calls[0].a[3], 60);
+  EXPECT_EQ(calls[1].a[0], 0);
+  EXPECT_EQ(calls[2].a[0], 101);
+  EXPECT_EQ(calls[3].text, "Skorvel Blimet 1.22");
+  EXPECT_EQ(calls[4].a[0], 1);  // starts in a window
+  EXPECT_EQ(calls[6].a[0], -2);
+  EXPECT_EQ(calls[7].a[0], 20);
+  EXPECT_EQ(calls[8].a[0], 24);
+  EXPECT_EQ(calls[9].a[0], 64);
+  for (int i = 7; i < 10; ++i) {
+    EXPECT_EQ(calls[i].a[1], -1) << "weight 600";
+    EXPECT_EQ(calls[i].a[2], 3) << "anti-aliased with an outline";
+    EXPECT_EQ(calls[i].a[3], -1) << "one-pixel outline";
+  }
+  EXPECT_EQ(calls[10].text, "Data/Graphic/bg00.jpg");
+  EXPECT_EQ(calls[19].text, "Data/Graphic/cameraIcon.jpg");
+  EXPECT_EQ(calls[20].text, "Data/Sound/cursor.wav");
+  EXPECT_EQ(calls[20].a[0], 3);  // three play buffers
+  EXPECT_EQ(calls[29].text, "Data/Sound/GameOver.wav");
+  EXPECT_EQ(calls[30].text, "Data/Sound/fantasy01.mid");
+  EXPECT_EQ(calls[30].a[0], kMusicLoop);
+  EXPECT_GE(assets.images.cameraIcon, 0);
+  EXPECT_GE(assets.sounds.GameOver, 0);
+}
+
+TEST(Startup, RefusedPlatformEndsWithMinusOneAndLoadsNothing) {
+  ResetGame();
+  Fake().refuseInit = true;
+  EXPECT_EQ(RunGame(), -1);
+  EXPECT_EQ(CountCalls(FakeOp::LoadImageFile), 0);
+  EXPECT_EQ(CountCalls(FakeOp::PlatformEnd), 0);
+  EXPECT_EQ(Fake().presents, 0);
+}
+
+TEST(Startup, MissingDataGivesInvalidHandlesAndTheGameStillRuns) {
+  ResetGame();
+  for (const char* path : {"Data/Graphic/bg02.jpg", "Data/Sound/pikoon.wav"}) {
+    Fake().missingFiles.insert(path);
+  }
+  Fake().audioAvailable = false;
+  ASSERT_EQ(StartGame(), 0);
+  EXPECT_LT(assets.images.bg02, 0);
+  EXPECT_GE(assets.images.bg01, 0);
+  EXPECT_LT(assets.sounds.pikoon, 0);
+  EXPECT_LT(assets.sounds.cursor, 0) << "no audio device: every sound is invalid";
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(StepFrame());
+  }
+}
+
+// The three ways out of the loop all end with the platform shut down and 0.
+TEST(FrameLoop, EndsOnEscapeQuitOrClosedWindow) {
+  struct Case {
+    const char* name;
+    void (*arrange)();
+    int32_t expectedPresents;
+  };
+  const Case cases[] = {
+      {"escape", [] { Fake().keys[kKeyEscape] = 1; }, 0},
+      {"quit requested", [] { quitRequested = 1; }, 0},
+      {"window closed", [] { Fake().windowClosed = true; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    c.arrange();
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_EQ(CountCalls(FakeOp::PlatformEnd), 1);
+    EXPECT_EQ(Fake().presents, c.expectedPresents);
+    EXPECT_EQ(frameCount, 0) << "the ending pass does not count as a frame";
+  }
+}
+
+TEST(FrameLoop, EscapePassDrawsAndPresentsNothing) {
   ASSERT_EQ(StartFreshGame(), 0);
-  EXPECT_EQ(FakeCallsOf(FakeOp::SetWindowTitle).at(0).text, "Skorvel Blimet 1.22");
+  ASSERT_TRUE(StepFrame());
+  HoldKeys({kKeyEscape});
+  EXPECT_FALSE(StepFrame());
+  EXPECT_TRUE(Fake().calls.empty());
+  EXPECT_EQ(frameCount, 1);
+}
+
+TEST(FrameLoop, QuitRequestedDuringAFrameStillPresentsThatFrame) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  screen = static_cast<Screen>(1);
+  ASSERT_TRUE(StepFrame());
+  quitRequested = 1;  // as EXIT does, mid-frame
+  EXPECT_FALSE(StepFrame());
+  EXPECT_EQ(frameCount, 1);
+}
+
+TEST(FrameLoop, PassClearsThenHandlesThenPresentsAndCountsFrames) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  screen = static_cast<Screen>(1);
+  for (int32_t frame = 1; frame <= 3; ++frame) {
+    ASSERT_TRUE(StepFrame());
+    EXPECT_EQ(frameCount, frame);
+    EXPECT_EQ(RecordedOps(), (std::vector<FakeOp>{FakeOp::ClearBackBuffer, FakeOp::PresentFrame}))
+        << "a screen without a handler shows a black frame";
+  }
+}
+
+TEST(FrameLoop, ScreensWithoutHandlerShowBlackFrames) {
+  for (int32_t value : {1, 8, -1, 1000}) {
+    SCOPED_TRACE(value);
+    ASSERT_EQ(StartFreshGame(), 0);
+    screen = static_cast<Screen>(value);
+    ASSERT_TRUE(StepFrame());
+    EXPECT_EQ(Fake().calls.size(), 2u);
+  }
+}
+
+TEST(FrameLoop, FrameCountWrapsWithoutOverflow) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  screen = static_cast<Screen>(1);
+  frameCount = INT32_MAX;
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(frameCount, INT32_MIN);
+}
+
+TEST(WindowMode, TabSwitchesOncePerPressAndReloadsFontsAndPictures) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  screen = static_cast<Screen>(1);
+  const AssetTable before = assets;
+
+  HoldKeys({kKeyTab});
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(settings.windowed, 0);
+  std::vector<FakeOp> expected = {FakeOp::ClearBackBuffer, FakeOp::ChangeWindowMode,
+                                  FakeOp::SelectBackBuffer};
+  expected.insert(expected.end(), 3, FakeOp::CreateFontToHandle);
+  expected.insert(expected.end(), 10, FakeOp::LoadImageFile);
+  expected.push_back(FakeOp::PresentFrame);
+  EXPECT_EQ(RecordedOps(), expected) << "sounds are not loaded again";
+
+  EXPECT_FALSE(FakeImageValid(before.images.bg01));
+  EXPECT_FALSE(FakeFontValid(before.fonts.mediumFont));
+  EXPECT_TRUE(FakeImageValid(assets.images.bg01));
+  EXPECT_TRUE(FakeFontValid(assets.fonts.mediumFont));
+  EXPECT_EQ(assets.sounds.decide, before.sounds.decide);
+
+  for (int i = 0; i < 5; ++i) {  // still held: no further switch
+    ASSERT_TRUE(StepFrame());
+    EXPECT_EQ(CountCalls(FakeOp::ChangeWindowMode), 0);
+  }
+  ReleaseAllKeys();
+  ASSERT_TRUE(StepFrame());
+  HoldKeys({kKeyTab});
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(settings.windowed, 1);
+  EXPECT_EQ(Fake().windowed, 1);
+}
+
+TEST(WindowMode, RefusedSwitchStillFlipsTheFlagAndLoadsASecondSet) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  screen = static_cast<Screen>(1);
+  Fake().refuseModeChange = true;
+  const AssetTable before = assets;
+  HoldKeys({kKeyTab});
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(settings.windowed, 0);
+  EXPECT_EQ(Fake().windowed, 1);
+  EXPECT_NE(assets.images.bg01, before.images.bg01);
+  EXPECT_TRUE(FakeImageValid(before.images.bg01)) << "the first set stays loaded";
 }
