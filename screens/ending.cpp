@@ -1,4 +1,73 @@
-// PLACEHOLDER: replaced by the screens work.
 #include "screens/ending.h"
+
+#include "app/assets.h"
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "platform/platform.h"
+
 int32_t endingStart = 0;
-void UpdateEnding() {}
+
+namespace {
+
+struct CreditLine {
+  int32_t x;
+  int32_t y;
+  const char* text;
+};
+
+// A page stands until `until` frames after the ending's first frame.
+struct CreditPage {
+  uint32_t until;
+  CreditLine lines[2];
+};
+
+// The blanks leading "　Tavrek" and "　ゲームライブラリ Halvek" are
+// ideographic spaces (U+3000), as wide as one Japanese character.
+constexpr CreditPage kPages[5] = {
+    {600, {{100, 100, "企画/製作"}, {100, 160, "\u3000Tavrek"}}},
+    {900, {{100, 100, "背景デザイン Zirrow"}, {0, 0, nullptr}}},
+    {1200, {{100, 100, "音楽 Quillomar"}, {100, 160, "効果音 Drossalゲーム事業部"}}},
+    {1500, {{100, 100, "スペシャルサンクス"}, {100, 160, "\u3000ゲームライブラリ Halvek"}}},
+    {1900, {{100, 200, "THANK YOU FOR YOUR PLAYING !!"}, {0, 0, nullptr}}},
+};
+
+void LeaveForTitle() {
+  screen = Title;
+  endingStart = 0;  // the next ending starts again from its first page
+  SelectMusic();
+}
+
+}  // namespace
+
+void UpdateEnding() {
+  DrawImage(0, 0, assets.images.bg00, 0);
+  const Colour grey = MakeColour(200, 200, 200);
+  DrawTextWithFont(460, 445, "♪フィナーレ", grey, assets.fonts.smallFont, 0, 0);
+  if (endingStart == 0) {
+    endingStart = frameCount;
+  }
+  // Frames since the first page, counted modulo 2^32 so the roll keeps its
+  // length when frameCount wraps past its largest value mid-ending (adding
+  // the page lengths to endingStart would overflow there).
+  const uint32_t t = static_cast<uint32_t>(frameCount) - static_cast<uint32_t>(endingStart);
+  const CreditPage* page = nullptr;
+  for (const CreditPage& candidate : kPages) {
+    if (t < candidate.until) {
+      page = &candidate;
+      break;
+    }
+  }
+  if (page == nullptr) {
+    LeaveForTitle();
+    return;
+  }
+  for (const CreditLine& line : page->lines) {
+    if (line.text != nullptr) {
+      DrawTextWithFont(line.x, line.y, line.text, grey, assets.fonts.mediumFont, 0, 0);
+    }
+  }
+  // Cuts the roll short; this frame's page has already been drawn.
+  if (actions.pause == 1) {
+    LeaveForTitle();
+  }
+}

@@ -1,3 +1,18 @@
-// PLACEHOLDER: replaced by the screens work.
 #include "screens/game_over.h"
-void UpdateGameOver() {}
+
+#include "app/assets.h"
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "platform/platform.h"
+
+void UpdateGameOver() {
+  // Acts on the second held frame, not the first: a press of a single frame
+  // (often the tail of play's last input) does not throw the screen away.
+  if (actions.confirm == 2) {
+    screen = Title;
+    SelectMusic();
+  }
+  DrawImage(0, 0, assets.images.bg01, 0);
+  DrawTextWithFont(160, 200, "GAME OVER", MakeColour(100, 100, 100), assets.fonts.largeFont, 0,
+                   0);
+}
