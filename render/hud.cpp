@@ -1,8 +1,100 @@
-// PLACEHOLDER: replaced by the play-screen work.
 #include "render/hud.h"
+
+#include "app/assets.h"
+#include "app/frame_loop.h"
+#include "app/settings.h"
+#include "game/playfield.h"
+#include "platform/platform.h"
+#include "render/blocks.h"
+
 int32_t chainColoursSet = 0;
 Colour chainFringeColour = 0;
 Colour chainColour = 0;
-void DrawHud() {}
-void DrawHoldPreview(float, float, float) {}
-void DrawNextPreviews(float, float, float) {}
+
+namespace {
+
+// Texts are drawn twice: a fringe copy up and left by 2 pixels, then the text
+// in place over it.
+constexpr int32_t kFringeOffset = 2;
+
+struct Rgb {
+  int32_t r, g, b;
+};
+
+Colour Make(Rgb c) { return MakeColour(c.r, c.g, c.b); }
+
+void DrawFringedValue(int32_t x, int32_t y, Rgb fringe, Rgb top, const char* format,
+                      int32_t value) {
+  const int32_t font = assets.fonts.mediumFont;
+  DrawFormatWithFont(x - kFringeOffset, y - kFringeOffset, Make(fringe), font, format, value);
+  DrawFormatWithFont(x, y, Make(top), font, format, value);
+}
+
+void DrawLabel(int32_t x, int32_t y, const char* text) {
+  const int32_t font = assets.fonts.mediumFont;
+  DrawTextWithFont(x - kFringeOffset, y - kFringeOffset, text, MakeColour(100, 100, 100), font, 0,
+                   0);
+  DrawTextWithFont(x, y, text, MakeColour(180, 180, 180), font, 0, 0);
+}
+
+// One grid in the three face groups. Row 0 lies highest, as in the well; each
+// group visits the rows from the bottom up.
+void DrawGridCubes(const PieceGrid& grid, float X, float Y, float Z) {
+  using FaceGroup = void (*)(int32_t, float, float, float);
+  constexpr FaceGroup kPasses[3] = {DrawCubeSides, DrawCubeTopBottom, DrawCubeFront};
+  for (FaceGroup pass : kPasses) {
+    for (int32_t r = kGridSize - 1; r >= 0; --r) {
+      for (int32_t c = 0; c < kGridSize; ++c) {
+        const int32_t v = grid.cells[c][r];
+        if (v != 0) {
+          pass(v, X + kCellSize * c, Y - kCellSize * r, Z);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void DrawHud() {
+  // The formats have no value to print for the labels; the value is ignored.
+  DrawFringedValue(40, 180, {200, 150, 250}, {100, 50, 150}, "SCORE", 0);
+  DrawFringedValue(40, 210, {200, 150, 250}, {100, 50, 150}, " %d", playfield.score);
+  DrawFringedValue(40, 260, {200, 200, 250}, {100, 100, 150}, "BEST", 0);
+  DrawFringedValue(40, 290, {200, 200, 250}, {100, 100, 150}, " %d", playfield.best);
+  DrawFringedValue(40, 350, {250, 200, 200}, {150, 100, 100}, "LINE %d", playfield.lines);
+  DrawFringedValue(40, 400, {250, 150, 200}, {150, 50, 100}, "LEVEL %d", settings.level);
+
+  if (playfield.chain == 0) {
+    return;
+  }
+  if (chainColoursSet == 0) {
+    chainColoursSet = 1;
+    chainFringeColour = MakeColour(200, 200, 200);
+    chainColour = 0;
+  }
+  if (frameCount % 2 == 0) {
+    // One component at a time so that the draws are taken in a fixed order.
+    const int32_t red = 64 + RandomUpTo(64);
+    const int32_t green = 64 + RandomUpTo(64);
+    const int32_t blue = 64 + RandomUpTo(64);
+    chainColour = MakeColour(red, green, blue);
+  }
+  const int32_t font = assets.fonts.mediumFont;
+  DrawFormatWithFont(458, 418, chainFringeColour, font, "CHAIN %d", playfield.chain);
+  DrawFormatWithFont(460, 420, chainColour, font, "CHAIN %d", playfield.chain);
+}
+
+void DrawHoldPreview(float X, float Y, float Z) {
+  DrawLabel(100, 20, "HOLD");
+  DrawGridCubes(playfield.holdGrid, X, Y, Z);
+}
+
+void DrawNextPreviews(float X, float Y, float Z) {
+  DrawLabel(475, 20, "NEXT");
+  // Each entry sits five cells below the one before it.
+  constexpr float kEntryStep = kCellSize * kGridSize;
+  for (int32_t q = 0; q < 3; ++q) {
+    DrawGridCubes(playfield.nextQueue[q], X, Y - kEntryStep * q, Z);
+  }
+}
