@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "app/settings.h"
+#include "game/playfield.h"
+#include "screens/controls.h"
+#include "screens/setup.h"
+#include "screens/title.h"
+#include "tests/harness.h"
+#include "tests/screens_support.h"
+
+namespace {
+
+// The setup screen as the road of a game reaches it: Z at the prompt, then
+// MAIN GAME.
+void ReachSetup() {
+  ASSERT_EQ(StartFreshGame(), 0);
+  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_EQ(screen, Screen::Setup);
+}
+
+// The text of the upper pass in slot `slot` of the setup menu.
+std::string SetupLabelText(int32_t slot) {
+  for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
+    if (call.a[0] == 250 && call.a[1] == 120 + 40 * slot) {
+      return call.text;
+    }
+  }
+  return "";
+}
+
+bool SpawnedFour() {
+  for (const PieceGrid& grid : {playfield.piece, playfield.nextQueue[0], playfield.nextQueue[1],
+                                playfield.nextQueue[2]}) {
+    if (grid.cells[2][2] == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST(SetupScreen, MainGameSwapsTheTitleTuneForTheSetupTune) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  EXPECT_EQ(Fake().musicPlaying, kTitleTune);
+  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(Press({kKeyZ}));
+  EXPECT_EQ(screen, Screen::Setup);
+  EXPECT_EQ(MusicCalls(), std::vector<std::string>{"Data/Sound/fantasy04.mid"});
+  EXPECT_EQ(SoundsPlayed(), Background({"decide"}));
+}
+
+TEST(SetupScreen, ChangesSettingsWithWrapsAndRelabelsOnTheSameFrame) {
+  struct Case {
+    const char* name;
+    int32_t cursor;
+    Settings before;  // windowed, gridVisible, musicChoice, level, cameraFollow
+    std::initializer_list<int32_t> keys;
+    Settings after;
+    int32_t wantCursor;
+    std::initializer_list<const char*> sounds;
+    std::vector<std::string> music;
+  };
+  const Case cases[] = {
+      {"right on level 9 wraps to 1", 1, {1, 1, 1, 9, 0}, {kKeyRight}, {1, 1, 1, 1, 0}, 1,
+       {"decide"}, {}},
+      {"confirm on level 9 wraps to 1", 1, {1, 1, 1, 9, 0}, {kKeyZ}, {1, 1, 1, 1, 0}, 1,
+       {"decide"}, {}},
+      {"left on level 1 wraps to 9", 1, {1, 1, 1, 1, 0}, {kKeyLeft}, {1, 1, 1, 9, 0}, 1,
+       {"decide"}, {}},
+      {"left and right together act as left", 1, {1, 1, 1, 5, 0}, {kKeyLeft, kKeyRight},
+       {1, 1, 1, 4, 0}, 1, {"decide"}, {}},
+      {"right on MUSIC C stops the music", 2, {1, 1, 3, 1, 0}, {kKeyRight}, {1, 1, 0, 1, 0}, 2,
+       {"decide"}, {"stop"}},
+      {"left on MUSIC OFF starts tune C", 2, {1, 1, 0, 1, 0}, {kKeyLeft}, {1, 1, 3, 1, 0}, 2,
+       {"decide"}, {"Data/Sound/A.mid"}},
+      {"confirm on MUSIC A restarts with tune B", 2, {1, 1, 1, 1, 0}, {kKeyZ}, {1, 1, 2, 1, 0}, 2,
+       {"decide"}, {"Data/Sound/up01.mid"}},
+      {"confirm on CAMERA", 3, {1, 1, 1, 1, 0}, {kKeyZ}, {1, 1, 1, 1, 1}, 3, {"decide"}, {}},
+      {"right on CAMERA", 3, {1, 1, 1, 1, 1}, {kKeyRight}, {1, 1, 1, 1, 0}, 3, {"decide"}, {}},
+      {"left on GRID", 4, {1, 1, 1, 1, 0}, {kKeyLeft}, {1, 0, 1, 1, 0}, 4, {"decide"}, {}},
+      {"left on GAME START does nothing", 0, {1, 1, 1, 1, 0}, {kKeyLeft}, {1, 1, 1, 1, 0}, 0, {},
+       {}},
+      {"right on BACK does nothing", 5, {1, 1, 1, 1, 0}, {kKeyRight}, {1, 1, 1, 1, 0}, 5, {}, {}},
+      {"up and down together act as down", 5, {1, 1, 1, 1, 0}, {kKeyUp, kKeyDown},
+       {1, 1, 1, 1, 0}, 0, {"cursor"}, {}},
+      {"up wraps", 0, {1, 1, 1, 1, 0}, {kKeyUp}, {1, 1, 1, 1, 0}, 5, {"cursor"}, {}},
+      {"down moves before left acts", 0, {1, 1, 1, 1, 0}, {kKeyDown, kKeyLeft}, {1, 1, 1, 9, 0},
+       1, {"cursor", "decide"}, {}},
+  };
+  const char* musicLabels[4] = {"MUSIC OFF", "MUSIC A", "MUSIC B", "MUSIC C"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReachSetup();
+    settings = c.before;
+    setupCursor = c.cursor;
+    ASSERT_TRUE(Press(c.keys));
+    EXPECT_EQ(screen, Screen::Setup);
+    EXPECT_EQ(settings.level, c.after.level);
+    EXPECT_EQ(settings.musicChoice, c.after.musicChoice);
+    EXPECT_EQ(settings.cameraFollow, c.after.cameraFollow);
+    EXPECT_EQ(settings.gridVisible, c.after.gridVisible);
+    EXPECT_EQ(setupCursor, c.wantCursor);
+    EXPECT_EQ(SoundsPlayed(), Background(c.sounds));
+    EXPECT_EQ(MusicCalls(), c.music);
+    EXPECT_EQ(SetupLabelText(2), musicLabels[c.after.musicChoice]);
+    EXPECT_EQ(SetupLabelText(3), c.after.cameraFollow == 1 ? "CAMERA ON" : "CAMERA OFF");
+    EXPECT_EQ(SetupLabelText(4), c.after.gridVisible == 1 ? "GRID ON" : "GRID OFF");
+    EXPECT_NE(FindText("LEVEL " + std::to_string(c.after.level)), nullptr);
+    EXPECT_EQ(ImageDraws(assets.images.cameraIcon).size(), c.after.cameraFollow == 1 ? 1u : 0u);
+  }
+}
+
+TEST(SetupScreen, DrawsThePlayViewThroughTheLastViewThenTheMenu) {
+  ReachSetup();
+  settings.cameraFollow = 1;
+  setupCursor = 3;
+  ASSERT_TRUE(StepFrame());
+  const std::vector<FakeCall>& calls = Fake().calls;
+  EXPECT_EQ(CountCalls(FakeOp::SetCameraLookAt), 0);
+  EXPECT_FLOAT_EQ(Fake().eye.z, -415.6922f) << "still the default view";
+
+  // Back to front: background first, the camera icon over the play view, the
+  // menu on top of everything.
+  size_t bg = calls.size(), icon = calls.size(), level = calls.size(), firstLabel = calls.size();
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const FakeCall& call = calls[i];
+    if (call.op == FakeOp::DrawImage && call.a[2] == assets.images.bg01) bg = i;
+    if (call.op == FakeOp::DrawImage && call.a[2] == assets.images.cameraIcon) icon = i;
+    if (call.op == FakeOp::DrawText && call.text == "LEVEL 1" && level == calls.size()) level = i;
+    if (call.op == FakeOp::DrawText && call.text == "GAME START" && firstLabel == calls.size()) {
+      firstLabel = i;
+    }
+  }
+  ASSERT_LT(firstLabel, calls.size());
+  EXPECT_EQ(bg, 1u) << "right after the clear";
+  EXPECT_LT(bg, level);
+  EXPECT_LT(level, icon);
+  EXPECT_LT(icon, firstLabel);
+  EXPECT_EQ(calls[icon].a[0], 0);
+  EXPECT_EQ(calls[icon].a[1], 0);
+  EXPECT_EQ(calls[icon].a[3], 0) << "opaque";
+  EXPECT_EQ(calls[firstLabel].a[0], 248);
+  EXPECT_EQ(calls[firstLabel].a[1], 118);
+  const std::vector<FakeCall> cursor = ImageDraws(assets.images.cursor);
+  ASSERT_EQ(cursor.size(), 1u);
+  EXPECT_EQ(cursor[0].a[1], 240) << "beside CAMERA";
+  EXPECT_EQ(calls[calls.size() - 2].op, FakeOp::DrawImage) << "the cursor is drawn last";
+  EXPECT_EQ(calls[calls.size() - 2].a[2], assets.images.cursor);
+}
+
+TEST(SetupScreen, CancelAndBackReturnToTheTitleTuneAndKeepTheCursor) {
+  struct Case {
+    const char* name;
+    int32_t cursor;
+    int32_t key;
+    const char* sound;
+  };
+  const Case cases[] = {
+      {"cancel", 3, kKeyX, "cancel"},
+      {"BACK", 5, kKeyZ, "decide"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReachSetup();
+    setupCursor = c.cursor;
+    ASSERT_TRUE(Press({c.key}));
+    EXPECT_EQ(screen, Title);
+    EXPECT_EQ(SoundsPlayed(), Background({c.sound}));
+    EXPECT_EQ(MusicCalls(), std::vector<std::string>{kTitleTune});
+    ASSERT_TRUE(Press({}));
+    EXPECT_NE(FindText("MAIN GAME"), nullptr) << "the title opens on its main menu";
+    ASSERT_TRUE(Press({kKeyZ}));
+    ASSERT_EQ(screen, Screen::Setup);
+    EXPECT_EQ(setupCursor, c.cursor) << "the next visit opens where this one left";
+  }
+}
+
+TEST(SetupScreen, GameStartSpawnsFourTimesAndKeepsTheTune) {
+  ReachSetup();
+  settings.level = 4;
+  ASSERT_TRUE(Press({kKeyZ}));
+  EXPECT_EQ(screen, Play);
+  EXPECT_EQ(SoundsPlayed(), Background({"decide", "start"}));
+  EXPECT_TRUE(MusicCalls().empty());
+  EXPECT_TRUE(SpawnedFour()) << "queue and active piece filled";
+  EXPECT_GT(CountCalls(FakeOp::DrawTriangle), 0) << "the new piece is drawn on this frame";
+  EXPECT_EQ(CountCalls(FakeOp::SetCameraLookAt), 0);
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(CountCalls(FakeOp::SetCameraLookAt), 1) << "play runs from the next frame";
+  EXPECT_EQ(settings.level, 4);
+  EXPECT_EQ(Fake().musicPlaying, "Data/Sound/fantasy04.mid");
+}
+
+// Each choice needs a fresh press: a confirm held across a change of screen
+// reads 2 on the new screen and does nothing there.
+TEST(MenuScreens, ConfirmHeldOnEntryDoesNotAct) {
+  struct Case {
+    const char* name;
+    Screen from;
+    int32_t phase;
+    int32_t cursor;  // the title's, the controls' or the setup cursor
+    Screen to;
+  };
+  const Case cases[] = {
+      {"title MAIN GAME into setup", Title, MainMenu, 0, Screen::Setup},
+      {"title CONTROLL into controls", Title, OptionMenu, 1, Controls},
+      {"controls BACK into the option menu", Controls, OptionMenu, 2, Title},
+      {"setup BACK into the main menu", Screen::Setup, MainMenu, 5, Title},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(StartFreshGame(), 0);
+    screen = c.from;
+    titlePhase = c.phase;
+    titleCursor = c.from == Title ? c.cursor : 0;
+    controlsCursor = c.from == Controls ? c.cursor : 0;
+    setupCursor = c.from == Screen::Setup ? c.cursor : 0;
+    HoldKeys({kKeyZ});
+    ASSERT_TRUE(StepFrame());
+    ASSERT_EQ(screen, c.to);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(StepFrame());
+      EXPECT_EQ(screen, c.to);
+      EXPECT_TRUE(SoundsPlayed().empty());
+      EXPECT_EQ(settings.windowed, 1);
+      EXPECT_EQ(quitRequested, 0);
+    }
+  }
+}
+
+TEST(ControlsScreen, PicturesAndWayBack) {
+  struct Case {
+    const char* name;
+    int32_t cursor;
+    int8_t showPad;
+    std::initializer_list<int32_t> keys;
+    int32_t wantCursor;
+    int8_t wantShowPad;
+    Screen wantScreen;
+    std::initializer_list<const char*> sounds;
+  };
+  const Case cases[] = {
+      {"JOY PAD", 1, 0, {kKeyZ}, 1, 1, Controls, {"decide"}},
+      {"KEY BOARD while shown changes nothing", 0, 0, {kKeyZ}, 0, 0, Controls, {"decide"}},
+      {"KEY BOARD", 0, 1, {kKeyZ}, 0, 0, Controls, {"decide"}},
+      {"BACK", 2, 1, {kKeyZ}, 0, 1, Title, {"decide"}},
+      {"cancel", 1, 0, {kKeyX}, 0, 0, Title, {"cancel"}},
+      {"up and down both act", 2, 0, {kKeyUp, kKeyDown}, 2, 0, Controls, {"cursor", "cursor"}},
+      {"down wraps", 2, 0, {kKeyDown}, 0, 0, Controls, {"cursor"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(StartFreshGame(), 0);
+    screen = Controls;
+    titlePhase = OptionMenu;
+    controlsCursor = c.cursor;
+    showPad = c.showPad;
+    ASSERT_TRUE(Press(c.keys));
+    EXPECT_EQ(controlsCursor, c.wantCursor);
+    EXPECT_EQ(showPad, c.wantShowPad);
+    EXPECT_EQ(screen, c.wantScreen);
+    EXPECT_EQ(SoundsPlayed(), Background(c.sounds));
+    EXPECT_TRUE(MusicCalls().empty());
+    const std::vector<FakeCall> images = FakeCallsOf(FakeOp::DrawImage);
+    ASSERT_EQ(images.size(), 3u);
+    EXPECT_EQ(images[0].a[2], assets.images.bg04);
+    EXPECT_EQ(images[0].a[3], 0);
+    EXPECT_EQ(images[1].a[2],
+              c.wantShowPad != 0 ? assets.images.controller : assets.images.keyBoard);
+    EXPECT_EQ(images[1].a[3], 1);
+    EXPECT_EQ(images[2].a[1], 30 + 40 * controlsCursor) << "cursor as this frame left it";
+    const FakeCall* label = FindText("KEY BOARD");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->a[0], 98);
+    EXPECT_EQ(label->a[1], 28);
+  }
+}

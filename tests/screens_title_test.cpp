@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "app/settings.h"
+#include "screens/controls.h"
+#include "screens/menu_list.h"
+#include "screens/title.h"
+#include "tests/harness.h"
+#include "tests/screens_support.h"
+
+namespace {
+
+struct TextDraw {
+  int32_t x;
+  int32_t y;
+  std::string text;
+  Colour colour;
+};
+
+std::vector<TextDraw> LargeTexts() {
+  std::vector<TextDraw> out;
+  for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
+    if (call.a[2] == assets.fonts.largeFont) {
+      out.push_back({call.a[0], call.a[1], call.text, call.colour});
+    }
+  }
+  return out;
+}
+
+// The name as the title draws it: each word's copy in `copy`, then its letters
+// in their fixed colours.
+std::vector<TextDraw> ExpectedName(Colour copy) {
+  const Colour c[7] = {MakeColour(100, 150, 150), MakeColour(150, 100, 150),
+                       MakeColour(150, 150, 100), MakeColour(150, 100, 100),
+                       MakeColour(100, 150, 100), MakeColour(100, 100, 150),
+                       MakeColour(100, 150, 150)};
+  return {
+      {163, 53, "Skorvel", copy},  {160, 50, "S", c[0]},       {160, 50, " k", c[1]},
+      {160, 50, "  o", c[2]},      {160, 50, "   r", c[3]},    {160, 50, "    v", c[4]},
+      {160, 50, "     e", c[5]},   {160, 50, "      l", c[6]}, {213, 113, "Blimet", copy},
+      {210, 110, "B", c[0]},       {210, 110, " l", c[1]},     {210, 110, "  i", c[2]},
+      {210, 110, "   m", c[3]},    {210, 110, "    e", c[4]},  {210, 110, "     t", c[5]},
+  };
+}
+
+void ExpectName(Colour copy) {
+  const std::vector<TextDraw> got = LargeTexts();
+  const std::vector<TextDraw> want = ExpectedName(copy);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].x, want[i].x) << i;
+    EXPECT_EQ(got[i].y, want[i].y) << i;
+    EXPECT_EQ(got[i].text, want[i].text) << i;
+    EXPECT_EQ(got[i].colour, want[i].colour) << want[i].text;
+  }
+}
+
+bool PromptShown() { return FindText("PUSH Z BUTTON !") != nullptr; }
+
+// The colour of the selected label's upper pass (the one drawn at x = 250).
+Colour LabelColour(const std::string& label) {
+  for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
+    if (call.text == label && call.a[0] == 250) {
+      return call.colour;
+    }
+  }
+  ADD_FAILURE() << label << " not drawn";
+  return 0xdeadbeef;
+}
+
+}  // namespace
+
+TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
+  ASSERT_EQ(StartFreshGame(), 0);
+
+  // Frame 1 is odd: nothing rolled yet, so the words' copies are black.
+  ASSERT_TRUE(StepFrame());
+  ExpectName(0);
+  const std::vector<FakeCall> images = FakeCallsOf(FakeOp::DrawImage);
+  ASSERT_EQ(images.size(), 2u) << "no cursor while the prompt waits";
+  EXPECT_EQ(images[0].a[2], assets.images.bg02);
+  EXPECT_EQ(images[0].a[3], 0);
+  EXPECT_EQ(images[1].a[0], 420);
+  EXPECT_EQ(images[1].a[1], 40);
+  EXPECT_EQ(images[1].a[2], assets.images.pieceT);
+  EXPECT_EQ(images[1].a[3], 1);
+  const std::vector<FakeCall> texts = FakeCallsOf(FakeOp::DrawText);
+  const FakeCall& notice = texts.at(15);
+  EXPECT_EQ(notice.a[0], 160);
+  EXPECT_EQ(notice.a[1], 440);
+  EXPECT_EQ(notice.a[2], assets.fonts.smallFont);
+  EXPECT_EQ(notice.colour, MakeColour(200, 200, 200));
+  ASSERT_EQ(texts.size(), 18u);
+  EXPECT_EQ(texts[16].text, "PUSH Z BUTTON !");
+  EXPECT_EQ(texts[16].a[0], 208);
+  EXPECT_EQ(texts[16].a[1], 278);
+  EXPECT_EQ(texts[16].colour, MakeColour(200, 200, 200));
+  EXPECT_EQ(texts[17].a[0], 210);
+  EXPECT_EQ(texts[17].a[1], 280);
+  EXPECT_EQ(texts[17].colour, MakeColour(100, 100, 100));
+  EXPECT_EQ(texts[17].a[2], assets.fonts.mediumFont);
+
+  // Even frames roll red, green and blue, in that order.
+  Fake().randomQueue = {10, 20, 30};
+  ASSERT_TRUE(StepFrame());
+  ExpectName(MakeColour(74, 84, 94));
+
+  // The prompt blinks: 16 frames shown, 8 hidden, in every 24.
+  while (frameCount < 23) {
+    ASSERT_TRUE(StepFrame());
+    EXPECT_EQ(PromptShown(), frameCount % 24 < 16) << frameCount;
+  }
+
+  Fake().randomQueue = {1, 2, 3};
+  // Z on frame 24: the chime waits, the prompt is still drawn, no menu yet.
+  HoldKeys({kKeyZ});
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.pikoon, kSoundWait}}));
+  EXPECT_EQ(titlePhase, MainMenu);
+  EXPECT_TRUE(PromptShown());
+  EXPECT_EQ(FindText("MAIN GAME"), nullptr);
+  EXPECT_TRUE(ImageDraws(assets.images.cursor).empty());
+  const int32_t keptRgb[3] = {65, 66, 67};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(titleRgb[i], keptRgb[i]) << "frame 24 still rolls, before the press is seen";
+  }
+
+  // The first menu comes on odd frame 25: its selection is still black.
+  ReleaseAllKeys();
+  ASSERT_TRUE(StepFrame());
+  EXPECT_FALSE(PromptShown());
+  EXPECT_EQ(LabelColour("MAIN GAME"), 0u);
+  EXPECT_EQ(LabelColour("OPTION"), MakeColour(100, 100, 100));
+
+  // From now on even frames roll the highlight, never the name again.
+  Fake().randomQueue = {5};
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(LabelColour("MAIN GAME"), MakeColour(69, 69, 69));
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(LabelColour("MAIN GAME"), MakeColour(69, 69, 69)) << "odd frames keep it";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(titleRgb[i], keptRgb[i]);
+  }
+  ExpectName(MakeColour(keptRgb[0], keptRgb[1], keptRgb[2]));
+}
+
+TEST(MenuList, DrawsSixSlotsWithShadowsAndTheHighlight) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  titlePhase = OptionMenu;
+  titleCursor = 1;
+  frameCount = 9;  // the next frame is even
+  Fake().randomQueue = {0};
+  ASSERT_TRUE(StepFrame());
+  std::vector<FakeCall> menu;
+  for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
+    if (call.a[2] == assets.fonts.mediumFont) {
+      menu.push_back(call);
+    }
+  }
+  // Three labels, two passes each; the three empty slots draw nothing.
+  const char* labels[3] = {"WINDOW MODE", "CONTROLL", "BACK"};
+  ASSERT_EQ(menu.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    const FakeCall& shadow = menu[2 * i];
+    const FakeCall& label = menu[2 * i + 1];
+    EXPECT_EQ(shadow.text, labels[i]);
+    EXPECT_EQ(shadow.a[0], 248);
+    EXPECT_EQ(shadow.a[1], 218 + 40 * i);
+    EXPECT_EQ(shadow.colour, MakeColour(200, 200, 200));
+    EXPECT_EQ(label.text, labels[i]);
+    EXPECT_EQ(label.a[0], 250);
+    EXPECT_EQ(label.a[1], 220 + 40 * i);
+    EXPECT_EQ(label.colour, i == 1 ? MakeColour(64, 64, 64) : MakeColour(100, 100, 100));
+  }
+  const std::vector<FakeCall> cursor = ImageDraws(assets.images.cursor);
+  ASSERT_EQ(cursor.size(), 1u);
+  EXPECT_EQ(cursor[0].a[1], 260) << "level with the selected label";
+  EXPECT_EQ(cursor[0].a[3], 1) << "drawn with transparency";
+}
+
+TEST(MenuList, CursorBobsByTheSignedRemainderOfTheFrame) {
+  struct Case {
+    int32_t frame;
+    int32_t dx;
+  };
+  const Case cases[] = {
+      {40, -40}, {3, -40},  {4, -39},  {11, -38}, {19, -36},  {20, -35},  {23, -35},
+      {24, -36}, {35, -38}, {39, -39}, {59, -36}, {-5, -41}, {-39, -49}, {INT32_MIN, -42},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(StartFreshGame(), 0);
+    titlePhase = MainMenu;
+    titleCursor = 2;
+    frameCount = static_cast<int32_t>(static_cast<uint32_t>(c.frame) - 1u);
+    ASSERT_TRUE(StepFrame());
+    ASSERT_EQ(frameCount, c.frame);
+    const std::vector<FakeCall> cursor = ImageDraws(assets.images.cursor);
+    ASSERT_EQ(cursor.size(), 1u) << c.frame;
+    EXPECT_EQ(cursor[0].a[0], 250 + c.dx) << "frame " << c.frame;
+    EXPECT_EQ(cursor[0].a[1], 300) << "frame " << c.frame;
+  }
+}
+
+TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
+  struct Case {
+    const char* name;
+    int32_t phase;
+    int32_t cursor;
+    std::initializer_list<int32_t> keys;
+    int32_t wantPhase;
+    int32_t wantCursor;
+    Screen wantScreen;
+    std::initializer_list<const char*> sounds;
+    const char* drawnMenu;  // the menu this frame still draws
+  };
+  const Case cases[] = {
+      {"down wraps", MainMenu, 2, {kKeyDown}, MainMenu, 0, Title, {"cursor"}, "MAIN GAME"},
+      {"up wraps", MainMenu, 0, {kKeyUp}, MainMenu, 2, Title, {"cursor"}, "MAIN GAME"},
+      {"up and down both act", MainMenu, 1, {kKeyUp, kKeyDown}, MainMenu, 1, Title,
+       {"cursor", "cursor"}, "MAIN GAME"},
+      {"cancel does nothing on the main menu", MainMenu, 1, {kKeyX}, MainMenu, 1, Title, {},
+       "MAIN GAME"},
+      {"OPTION with down opens on CONTROLL", MainMenu, 1, {kKeyZ, kKeyDown}, OptionMenu, 1, Title,
+       {"decide", "cursor"}, "MAIN GAME"},
+      {"MAIN GAME leaves the phase alone", MainMenu, 0, {kKeyZ}, MainMenu, 0, Screen::Setup, {"decide"},
+       "MAIN GAME"},
+      {"CONTROLL", OptionMenu, 1, {kKeyZ}, OptionMenu, 0, Controls, {"decide"}, "WINDOW MODE"},
+      {"BACK", OptionMenu, 2, {kKeyZ}, MainMenu, 0, Title, {"decide"}, "WINDOW MODE"},
+      {"cancel on the option menu", OptionMenu, 2, {kKeyBackspace}, MainMenu, 0, Title,
+       {"cancel"}, "WINDOW MODE"},
+      {"BACK and cancel together", OptionMenu, 2, {kKeyZ, kKeyX, kKeyUp}, MainMenu, 2, Title,
+       {"decide", "cancel", "cursor"}, "WINDOW MODE"},
+      {"the prompt hears only confirm", PressZ, 0, {kKeyDown, kKeyX}, PressZ, 0, Title, {},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(StartFreshGame(), 0);
+    titlePhase = c.phase;
+    titleCursor = c.cursor;
+    ASSERT_TRUE(Press(c.keys));
+    EXPECT_EQ(titlePhase, c.wantPhase);
+    EXPECT_EQ(titleCursor, c.wantCursor);
+    EXPECT_EQ(screen, c.wantScreen);
+    EXPECT_EQ(SoundsPlayed(), Background(c.sounds));
+    EXPECT_EQ(quitRequested, 0);
+    if (c.drawnMenu != nullptr) {
+      EXPECT_NE(FindText(c.drawnMenu), nullptr);
+      const std::vector<FakeCall> cursor = ImageDraws(assets.images.cursor);
+      ASSERT_EQ(cursor.size(), 1u);
+      EXPECT_EQ(cursor[0].a[1], 220 + 40 * c.wantCursor) << "drawn where this frame left it";
+    } else {
+      EXPECT_TRUE(ImageDraws(assets.images.cursor).empty());
+    }
+    if (c.wantScreen == Screen::Setup) {
+      EXPECT_EQ(MusicCalls(), std::vector<std::string>{"Data/Sound/fantasy04.mid"});
+    } else {
+      EXPECT_TRUE(MusicCalls().empty());
+    }
+  }
+}
+
+TEST(TitleScreen, ExitEndsTheLoopAfterThisFrameIsPresented) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  titlePhase = MainMenu;
+  titleCursor = 2;
+  ASSERT_TRUE(Press({kKeyZ}));
+  EXPECT_EQ(quitRequested, 1);
+  EXPECT_EQ(CountCalls(FakeOp::PresentFrame), 1);
+  const int32_t frame = frameCount;
+  EXPECT_FALSE(StepFrame());
+  EXPECT_EQ(frameCount, frame);
+}
+
+TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  titlePhase = OptionMenu;
+  titleCursor = 0;
+  const int32_t oldFont = assets.fonts.mediumFont;
+  ASSERT_TRUE(Press({kKeyZ}));
+  EXPECT_EQ(settings.windowed, 0);
+  EXPECT_EQ(Fake().windowed, 0);
+  EXPECT_EQ(CountCalls(FakeOp::LoadImageFile), 10);
+  EXPECT_FALSE(FakeFontValid(oldFont));
+  const FakeCall* label = FindText("WINDOW MODE");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->a[2], assets.fonts.mediumFont);
+  EXPECT_TRUE(FakeFontValid(label->a[2])) << "the menu after the switch draws with live handles";
+  EXPECT_EQ(titlePhase, OptionMenu);
+  EXPECT_EQ(titleCursor, 0);
+
+  ASSERT_TRUE(Press({kKeyZ}));
+  EXPECT_EQ(settings.windowed, 1);
+
+  // With Tab on the same frame the mode switches twice and ends as it was.
+  ASSERT_TRUE(Press({kKeyZ, kKeyTab}));
+  EXPECT_EQ(settings.windowed, 1);
+  EXPECT_EQ(CountCalls(FakeOp::ChangeWindowMode), 2);
+  EXPECT_EQ(CountCalls(FakeOp::LoadImageFile), 20);
+}
+
+TEST(TitleScreen, OptionRouteThroughControlsKeepsTheTitleTune) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  ASSERT_TRUE(Press({kKeyZ}));  // the prompt
+  int32_t musicCalls = 0;
+  const auto press = [&](std::initializer_list<int32_t> keys) {
+    ASSERT_TRUE(Press(keys));
+    musicCalls += static_cast<int32_t>(MusicCalls().size());
+  };
+  press({kKeyDown});  // OPTION
+  press({kKeyZ});
+  press({kKeyDown});  // CONTROLL
+  press({kKeyZ});
+  ASSERT_EQ(screen, Controls);
+  press({kKeyDown});  // JOY PAD
+  press({kKeyZ});
+  EXPECT_EQ(showPad, 1);
+  press({kKeyDown});  // BACK
+  press({kKeyZ});
+  ASSERT_EQ(screen, Title);
+  EXPECT_EQ(controlsCursor, 0);
+  press({});
+  EXPECT_NE(FindText("WINDOW MODE"), nullptr) << "back on the option menu";
+  EXPECT_EQ(ImageDraws(assets.images.cursor).at(0).a[1], 220) << "on WINDOW MODE";
+
+  // The pad picture is remembered on the next visit.
+  press({kKeyDown});
+  press({kKeyZ});
+  ASSERT_EQ(screen, Controls);
+  press({});
+  ASSERT_EQ(ImageDraws(assets.images.controller).size(), 1u);
+  EXPECT_TRUE(ImageDraws(assets.images.keyBoard).empty());
+  press({kKeyX});
+  EXPECT_EQ(screen, Title);
+  EXPECT_EQ(musicCalls, 0);
+  EXPECT_EQ(Fake().musicPlaying, kTitleTune);
+}
