@@ -32,9 +32,10 @@ void DrawBackPanel(float X, float Y, float Z) {
   const float bottom = Y - kCellSize * (kBoardRows - 1);
   const float left = X;
   const float right = X + kCellSize * kBoardColumns;
-  DrawTriangleInWorld(Point3{left, top, z}, Point3{right, top, z}, Point3{left, bottom, z}, panel, 1);
-  DrawTriangleInWorld(Point3{right, bottom, z}, Point3{right, top, z}, Point3{left, bottom, z}, panel,
+  DrawTriangleInWorld(Point3{left, top, z}, Point3{right, top, z}, Point3{left, bottom, z}, panel,
                       1);
+  DrawTriangleInWorld(Point3{right, bottom, z}, Point3{right, top, z}, Point3{left, bottom, z},
+                      panel, 1);
   DrawLineInWorld(Point3{left, top, z}, Point3{right, top, z}, frame);
   DrawLineInWorld(Point3{left, top, z}, Point3{left, bottom, z}, frame);
   DrawLineInWorld(Point3{right, top, z}, Point3{right, bottom, z}, frame);

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/frame_loop.h"
+#include "app/settings.h"
+#include "game/playfield.h"
+#include "render/hud.h"
+#include "tests/harness.h"
+#include "tests/render_test_util.h"
+
+namespace {
+
+constexpr int32_t kMediumFont = 11;
+
+void FreshHud() {
+  ResetGame();
+  assets.fonts.smallFont = 10;
+  assets.fonts.mediumFont = kMediumFont;
+  assets.fonts.largeFont = 12;
+  frameCount = 1;
+}
+
+struct TextDraw {
+  std::string text;
+  int32_t x, y;
+  Rgb colour;
+  bool operator==(const TextDraw&) const = default;
+};
+
+std::vector<TextDraw> Texts() {
+  std::vector<TextDraw> out;
+  for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
+    EXPECT_EQ(call.a[2], kMediumFont) << call.text;
+    EXPECT_EQ(call.edgeColour, 0u) << call.text;
+    out.push_back({call.text, call.a[0], call.a[1], RgbOf(call.colour)});
+  }
+  return out;
+}
+
+TEST(DrawHud, RowsWithTheirFringeCopiesFirst) {
+  FreshHud();
+  playfield.score = 1234;
+  playfield.best = 56789;
+  playfield.lines = 12;
+  settings.level = 7;
+  Fake().randomQueue = {9};
+  DrawHud();
+  const std::vector<TextDraw> expected = {
+      {"SCORE", 38, 178, {200, 150, 250}},   {"SCORE", 40, 180, {100, 50, 150}},
+      {" 1234", 38, 208, {200, 150, 250}},   {" 1234", 40, 210, {100, 50, 150}},
+      {"BEST", 38, 258, {200, 200, 250}},    {"BEST", 40, 260, {100, 100, 150}},
+      {" 56789", 38, 288, {200, 200, 250}},  {" 56789", 40, 290, {100, 100, 150}},
+      {"LINE 12", 38, 348, {250, 200, 200}}, {"LINE 12", 40, 350, {150, 100, 100}},
+      {"LEVEL 7", 38, 398, {250, 150, 200}}, {"LEVEL 7", 40, 400, {150, 50, 100}},
+  };
+  EXPECT_EQ(Texts(), expected);
+  EXPECT_EQ(Fake().randomQueue.size(), 1u) << "no chain, no roll";
+}
+
+TEST(DrawHud, ChainColourRolledOnEvenFramesOnly) {
+  FreshHud();
+  playfield.chain = 2;
+  struct Step {
+    int32_t frame;
+    std::vector<int32_t> rolls;
+    Rgb top;
+  };
+  // Shown first on an odd frame: black until the next even frame, then each
+  // even frame rolls and each odd frame keeps the last roll.
+  const Step steps[] = {
+      {101, {}, {0, 0, 0}},
+      {102, {0, 64, 10}, {64, 128, 74}},
+      {103, {}, {64, 128, 74}},
+      {104, {1, 2, 3}, {65, 66, 67}},
+  };
+  for (const Step& step : steps) {
+    frameCount = step.frame;
+    Fake().calls.clear();
+    Fake().randomQueue.assign(step.rolls.begin(), step.rolls.end());
+    Fake().randomQueue.push_back(50);  // must stay unrolled
+    DrawHud();
+    const std::vector<TextDraw> texts = Texts();
+    ASSERT_EQ(texts.size(), 14u);
+    EXPECT_EQ(texts[12], (TextDraw{"CHAIN 2", 458, 418, {200, 200, 200}})) << step.frame;
+    EXPECT_EQ(texts[13], (TextDraw{"CHAIN 2", 460, 420, step.top})) << step.frame;
+    EXPECT_EQ(Fake().randomQueue.size(), 1u) << step.frame;
+  }
+
+  // A later chain starts in the colour last rolled, even on an odd frame.
+  playfield.chain = 0;
+  frameCount = 106;
+  Fake().calls.clear();
+  DrawHud();
+  EXPECT_EQ(Texts().size(), 12u);
+  playfield.chain = 1;
+  frameCount = 107;
+  Fake().calls.clear();
+  DrawHud();
+  EXPECT_EQ(Texts().back(), (TextDraw{"CHAIN 1", 460, 420, {65, 66, 67}}));
+}
+
+PieceGrid Tee() {
+  PieceGrid grid{};
+  grid.cells[2][1] = grid.cells[1][2] = grid.cells[2][2] = grid.cells[3][2] = 7;
+  return grid;
+}
+
+TEST(Previews, HoldLabelAndCubesBottomRowFirstInEachGroup) {
+  FreshHud();
+  DrawHoldPreview(60.0f, 420.0f, 80.0f);
+  EXPECT_TRUE(FakeCallsOf(FakeOp::DrawTriangle).empty()) << "an empty slot shows its label only";
+  const std::vector<TextDraw> label = {{"HOLD", 98, 18, {100, 100, 100}},
+                                       {"HOLD", 100, 20, {180, 180, 180}}};
+  EXPECT_EQ(Texts(), label);
+
+  Fake().calls.clear();
+  playfield.holdGrid = Tee();
+  DrawHoldPreview(60.0f, 420.0f, 80.0f);
+  const Rgb tee{240, 100, 240};
+  const std::vector<FrontFace> expected = {
+      {84, 372, tee}, {108, 372, tee}, {132, 372, tee}, {108, 396, tee}};
+  EXPECT_EQ(FrontFaces(Fake().calls, 80.0f), expected);
+  const std::vector<Piece3> groups = ClassifyDraws(Fake().calls, 80.0f);
+  EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end()));
+  EXPECT_EQ(groups.size(), 4u * (4 + 8 + 6));
+}
+
+TEST(Previews, NextEntriesStackDownwardsEachDrawnWhole) {
+  FreshHud();
+  for (int32_t q = 0; q < 3; ++q) {
+    playfield.nextQueue[q].cells[2][2] = q + 1;
+    playfield.nextQueue[q].cells[2][1] = q + 1;
+  }
+  DrawNextPreviews(460.0f, 430.0f, 80.0f);
+  const std::vector<TextDraw> label = {{"NEXT", 473, 18, {100, 100, 100}},
+                                       {"NEXT", 475, 20, {180, 180, 180}}};
+  EXPECT_EQ(Texts(), label);
+  const Rgb cyan{100, 240, 240}, yellow{240, 240, 100}, green{100, 240, 100};
+  const std::vector<FrontFace> expected = {
+      {508, 382, cyan},   {508, 406, cyan},    // entry 0: y 334..454
+      {508, 262, yellow}, {508, 286, yellow},  // entry 1: 120 lower
+      {508, 142, green},  {508, 166, green},   // entry 2
+  };
+  EXPECT_EQ(FrontFaces(Fake().calls, 80.0f), expected);
+  // All three groups of an entry come before the next entry's sides.
+  const std::vector<Piece3> groups = ClassifyDraws(Fake().calls, 80.0f);
+  ASSERT_EQ(groups.size(), 3u * 2 * (4 + 8 + 6));
+  for (size_t entry = 0; entry < 3; ++entry) {
+    const auto begin = groups.begin() + entry * 36;
+    EXPECT_TRUE(std::is_sorted(begin, begin + 36)) << entry;
+    EXPECT_EQ(*begin, Piece3::Side) << entry;
+    EXPECT_EQ(*(begin + 35), Piece3::Front) << entry;
+  }
+}
+
+}  // namespace
