@@ -1,0 +1,32 @@
+// RandomUpTo: a 32-bit Mersenne Twister scaled to 0..n without modulo bias.
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_probe.h"
+
+namespace {
+
+std::mt19937 generator;
+
+}  // namespace
+
+void SeedRandomFromClock() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  generator.seed(static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+}
+
+void ProbeSeedRandom(uint32_t seed) { generator.seed(seed); }
+
+int32_t RandomUpTo(int32_t n) {
+  const uint64_t u = generator();
+  // n below 0 has no range to draw from; 0 is the only sensible answer.
+  if (n <= 0) {
+    return 0;
+  }
+  return static_cast<int32_t>((u * (static_cast<uint64_t>(n) + 1u)) >> 32);
+}

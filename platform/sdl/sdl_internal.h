@@ -1,0 +1,70 @@
+// What the files of the SDL platform share with one another. Nothing here is
+// seen by the game: it talks to platform/platform.h alone.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// Choices recorded before PlatformInit; they survive PlatformEnd.
+struct SdlConfig {
+  int32_t width = 640;
+  int32_t height = 480;
+  int32_t refreshHz = 60;
+  int32_t iconId = 0;
+  int32_t windowed = 1;
+  char title[256] = "";
+};
+
+// Lives from PlatformInit to PlatformEnd, which clears it.
+struct SdlRun {
+  bool started = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  // Bumped by every graphics rebuild: image and font handles remember the
+  // generation they were made in and draw nothing once it has passed.
+  int32_t generation = 0;
+  bool closed = false;      // the window was closed; never cleared
+  bool focused = false;
+  bool everFocused = false;  // a window that never had the focus does not wait for it
+  bool minimised = false;
+};
+
+extern SdlConfig sdlConfig;
+extern SdlRun sdlRun;
+
+// window.cpp: every event goes through here, whoever polls it (the pump, a
+// waiting sound), so that closing and focus are never missed.
+void HandleSdlEvent(const SDL_Event& event);
+
+// world.cpp
+void ResetDefaultView();
+
+// image.cpp
+void ReleaseImages();  // handles stay taken, and draw nothing
+void EndImages();
+void ReuploadImages();
+int32_t LiveImageTextureCount();
+
+// text.cpp
+bool StartText();
+void ReleaseFonts();
+void FlushTextCache();
+void EndText();
+int32_t LiveTextTextureCount();
+
+// input.cpp
+void StartInput();
+void HandleInputEvent(const SDL_Event& event);
+void EndInput();
+
+// sound.cpp
+void StartSound();
+void EndSound();
+
+// icon.cpp: the game's own icon (id 101), or null for any other id. The
+// caller frees the surface.
+SDL_Surface* MakeWindowIcon(int32_t iconId);
+
+// random.cpp
+void SeedRandomFromClock();

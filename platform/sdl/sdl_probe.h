@@ -1,0 +1,22 @@
+// Hooks into the SDL platform for its tests and benchmarks only. The game
+// never includes this header.
+#pragma once
+
+#include <cstdint>
+
+// The back buffer's colour at logical pixel (x, y) as 0xRRGGBB, read before
+// PresentFrame. 0xFFFFFFFF when nothing can be read there.
+uint32_t ProbeReadPixel(int32_t x, int32_t y);
+// Textures alive now: images and cached texts.
+int32_t ProbeLiveTextureCount();
+// Puts the generator of RandomUpTo in a known state.
+void ProbeSeedRandom(uint32_t seed);
+// Whether the mixer opened an audio device.
+bool ProbeAudioOpen();
+// The mixer channel that buffer `buffer` of a sound plays on, or -1.
+int32_t ProbeSoundChannel(int32_t sound, int32_t buffer);
+// 1 once the first frames have shown that presents wait for a 60 Hz vertical
+// blank, 0 while they are being measured or when the timer paces.
+int32_t ProbeVsyncTrusted();
+// The DirectInput scan code that an SDL scancode maps to, 0 for none.
+int32_t ProbeScanCodeOf(int32_t sdlScancode);

@@ -1,0 +1,326 @@
+// Fonts and text.
+//
+// The face is IPAGothic, found through fontconfig (a fixed-pitch face that
+// draws Japanese), else whatever fontconfig offers as Japanese monospace.
+// Sizes are pixels: SDL_ttf sizes are points at 72 dpi, one point a pixel.
+//
+// Weight: the game asks for weight 600, but the face has one weight only.
+// SDL_ttf's synthetic bold (TTF_STYLE_BOLD) thickens strokes by about a tenth
+// of the size, which closes the counters of the 20-pixel kana; the face is used
+// as it is, and the one-pixel outline already makes the strokes read heavier.
+//
+// Each font keeps two TTF_Font objects, plain and outlined, because
+// TTF_SetFontOutline empties the glyph cache on every call. A text is rendered
+// once in white per font, as two textures (the outlined render and the plain
+// one), and kept in a bounded cache; colours are applied by colour modulation,
+// so flashing colours create no texture and a steady frame creates none at
+// all. The outlined render is 2 px wider and taller than the plain one and
+// shifted by the outline, so it goes at (x - 1, y - 1) under the plain glyphs
+// at (x, y).
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
+
+namespace {
+
+constexpr int kOutline = 1;
+// The cache's bounds: entries and texture pixels (about 16 MB).
+constexpr size_t kMaxCachedTexts = 512;
+constexpr int64_t kMaxCachedPixels = 4 * 1024 * 1024;
+
+struct Font {
+  TTF_Font* plain;     // null once released
+  TTF_Font* outlined;
+  int32_t generation;
+};
+
+struct RenderedText {
+  SDL_Texture* outline;
+  SDL_Texture* glyphs;
+  int outlineW, outlineH;
+  int glyphsW, glyphsH;
+  uint64_t lastUsed;
+};
+
+// Lives from PlatformInit to PlatformEnd. Font handles index `fonts`.
+struct TextState {
+  bool started = false;
+  std::string facePath;
+  std::vector<Font> fonts;
+  std::unordered_map<std::string, RenderedText> cache;
+  int64_t cachedPixels = 0;
+  uint64_t useCounter = 0;
+};
+
+TextState text;
+
+// fontconfig always answers with something; take it only if it is the face
+// asked for, or (second try) a Japanese monospace face of any name.
+std::string MatchFace(const char* pattern, const char* requiredFamily) {
+  std::string path;
+  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (wanted == nullptr) {
+    return path;
+  }
+  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  FcDefaultSubstitute(wanted);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+  if (match != nullptr) {
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    const bool familyOk =
+        requiredFamily == nullptr ||
+        (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+         SDL_strcasecmp(reinterpret_cast<const char*>(family), requiredFamily) == 0);
+    if (familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      path = reinterpret_cast<const char*>(file);
+    }
+    FcPatternDestroy(match);
+  }
+  FcPatternDestroy(wanted);
+  return path;
+}
+
+std::string FindFace() {
+  if (FcInit() == FcFalse) {
+    return {};
+  }
+  std::string path = MatchFace("IPAGothic", "IPAGothic");
+  if (path.empty()) {
+    path = MatchFace("monospace:lang=ja", nullptr);
+  }
+  return path;
+}
+
+const Font* LiveFont(int32_t handle) {
+  if (!text.started || handle < 0 || handle >= static_cast<int32_t>(text.fonts.size())) {
+    return nullptr;
+  }
+  const Font& font = text.fonts[static_cast<size_t>(handle)];
+  if (font.generation != sdlRun.generation || font.plain == nullptr) {
+    return nullptr;
+  }
+  return &font;
+}
+
+void DropEntry(RenderedText& entry) {
+  SDL_DestroyTexture(entry.outline);
+  SDL_DestroyTexture(entry.glyphs);
+  text.cachedPixels -= static_cast<int64_t>(entry.outlineW) * entry.outlineH +
+                       static_cast<int64_t>(entry.glyphsW) * entry.glyphsH;
+}
+
+void EvictLeastRecent() {
+  auto oldest = text.cache.end();
+  for (auto it = text.cache.begin(); it != text.cache.end(); ++it) {
+    if (oldest == text.cache.end() || it->second.lastUsed < oldest->second.lastUsed) {
+      oldest = it;
+    }
+  }
+  if (oldest != text.cache.end()) {
+    DropEntry(oldest->second);
+    text.cache.erase(oldest);
+  }
+}
+
+SDL_Texture* WhiteTexture(TTF_Font* font, const char* utf8, int* w, int* h) {
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, utf8, SDL_Color{255, 255, 255, 255});
+  if (surface == nullptr) {
+    return nullptr;
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdlRun.renderer, surface);
+  *w = surface->w;
+  *h = surface->h;
+  SDL_FreeSurface(surface);
+  if (texture != nullptr) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  }
+  return texture;
+}
+
+const RenderedText* Rendered(int32_t handle, const Font& font, const char* utf8) {
+  std::string key = std::to_string(handle);
+  key += '\n';
+  key += utf8;
+  auto found = text.cache.find(key);
+  if (found != text.cache.end()) {
+    found->second.lastUsed = ++text.useCounter;
+    return &found->second;
+  }
+  RenderedText entry{};
+  entry.outline = WhiteTexture(font.outlined, utf8, &entry.outlineW, &entry.outlineH);
+  entry.glyphs = WhiteTexture(font.plain, utf8, &entry.glyphsW, &entry.glyphsH);
+  if (entry.outline == nullptr || entry.glyphs == nullptr) {
+    if (entry.outline != nullptr) {
+      SDL_DestroyTexture(entry.outline);
+    }
+    if (entry.glyphs != nullptr) {
+      SDL_DestroyTexture(entry.glyphs);
+    }
+    return nullptr;
+  }
+  const int64_t pixels = static_cast<int64_t>(entry.outlineW) * entry.outlineH +
+                         static_cast<int64_t>(entry.glyphsW) * entry.glyphsH;
+  while (!text.cache.empty() &&
+         (text.cache.size() >= kMaxCachedTexts || text.cachedPixels + pixels > kMaxCachedPixels)) {
+    EvictLeastRecent();
+  }
+  entry.lastUsed = ++text.useCounter;
+  text.cachedPixels += pixels;
+  return &text.cache.emplace(std::move(key), entry).first->second;
+}
+
+void CopyTinted(SDL_Texture* texture, int x, int y, int w, int h, Colour colour) {
+  SDL_SetTextureColorMod(texture, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
+                         static_cast<Uint8>(colour));
+  const SDL_Rect place{x, y, w, h};
+  SDL_RenderCopy(sdlRun.renderer, texture, nullptr, &place);
+}
+
+void DrawLine(int32_t x, int32_t y, const char* utf8, Colour colour, int32_t handle,
+              const Font& font, Colour edgeColour) {
+  const RenderedText* rendered = Rendered(handle, font, utf8);
+  if (rendered == nullptr) {
+    return;
+  }
+  CopyTinted(rendered->outline, x - kOutline, y - kOutline, rendered->outlineW, rendered->outlineH,
+             edgeColour);
+  CopyTinted(rendered->glyphs, x, y, rendered->glyphsW, rendered->glyphsH, colour);
+}
+
+// Length in bytes of the UTF-8 sequence that starts with `lead`.
+int SequenceLength(unsigned char lead) {
+  if (lead < 0xC0) {
+    return 1;
+  }
+  if (lead < 0xE0) {
+    return 2;
+  }
+  if (lead < 0xF0) {
+    return 3;
+  }
+  return 4;
+}
+
+}  // namespace
+
+bool StartText() {
+  text = TextState{};
+  if (TTF_Init() != 0) {
+    return false;
+  }
+  text.facePath = FindFace();
+  text.started = true;
+  return true;
+}
+
+void FlushTextCache() {
+  for (auto& [key, entry] : text.cache) {
+    DropEntry(entry);
+  }
+  text.cache.clear();
+  text.cachedPixels = 0;
+}
+
+void ReleaseFonts() {
+  FlushTextCache();
+  for (Font& font : text.fonts) {
+    if (font.plain != nullptr) {
+      TTF_CloseFont(font.plain);
+      TTF_CloseFont(font.outlined);
+      font.plain = nullptr;
+      font.outlined = nullptr;
+    }
+  }
+}
+
+void EndText() {
+  if (!text.started) {
+    return;
+  }
+  ReleaseFonts();
+  TTF_Quit();
+  text = TextState{};
+}
+
+int32_t LiveTextTextureCount() { return static_cast<int32_t>(text.cache.size() * 2); }
+
+int32_t CreateFontToHandle(const char* /*face*/, int32_t size, int32_t /*thickness*/,
+                           int32_t /*type*/, int32_t /*charset*/, int32_t edgeSize,
+                           int32_t /*italic*/, int32_t /*dataIndex*/, int32_t /*id*/) {
+  if (!text.started || text.facePath.empty() || size <= 0) {
+    return -1;
+  }
+  TTF_Font* plain = TTF_OpenFont(text.facePath.c_str(), size);
+  TTF_Font* outlined = TTF_OpenFont(text.facePath.c_str(), size);
+  if (plain == nullptr || outlined == nullptr) {
+    if (plain != nullptr) {
+      TTF_CloseFont(plain);
+    }
+    if (outlined != nullptr) {
+      TTF_CloseFont(outlined);
+    }
+    return -1;
+  }
+  // The game always asks for the one-pixel outline; other edge sizes are
+  // drawn with it too so that the outline and glyph renders stay aligned.
+  (void)edgeSize;
+  TTF_SetFontOutline(outlined, kOutline);
+  text.fonts.push_back(Font{plain, outlined, sdlRun.generation});
+  return static_cast<int32_t>(text.fonts.size() - 1);
+}
+
+int32_t DrawTextWithFont(int32_t x, int32_t y, const char* utf8, Colour colour, int32_t font,
+                         Colour edgeColour, int32_t vertical) {
+  if (utf8 == nullptr || utf8[0] == '\0') {
+    return 0;
+  }
+  const Font* live = LiveFont(font);
+  if (live == nullptr) {
+    return -1;
+  }
+  if (vertical == 0) {
+    DrawLine(x, y, utf8, colour, font, *live, edgeColour);
+    return 0;
+  }
+  // Top to bottom: one character per cell of the font's height.
+  const int step = TTF_FontHeight(live->plain);
+  char glyph[5];
+  for (const char* p = utf8; *p != '\0';) {
+    int length = SequenceLength(static_cast<unsigned char>(*p));
+    int copied = 0;
+    while (copied < length && p[copied] != '\0') {
+      glyph[copied] = p[copied];
+      ++copied;
+    }
+    glyph[copied] = '\0';
+    DrawLine(x, y, glyph, colour, font, *live, edgeColour);
+    y += step;
+    p += copied;
+  }
+  return 0;
+}
+
+int32_t DrawFormatWithFont(int32_t x, int32_t y, Colour colour, int32_t font, const char* format,
+                           ...) {
+  if (format == nullptr) {
+    return 0;
+  }
+  char buffer[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return DrawTextWithFont(x, y, buffer, colour, font, 0, 0);
+}
