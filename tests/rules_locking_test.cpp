@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "app/settings.h"
+#include "game/locking.h"
+#include "game/movement.h"
+#include "game/playfield.h"
+#include "tests/rules_fixture.h"
+
+namespace {
+
+using SoundPlays = std::vector<std::pair<int32_t, int32_t>>;
+
+const PieceGrid kLowUprightBar = GridOf(1, {{2, 1}, {2, 2}, {2, 3}, {2, 4}});
+
+// The bottom `rows` rows full but for column 0, and a bar standing upright in
+// column 0 on the floor: locking it fills exactly those rows.
+void PrepareClear(int32_t rows) {
+  for (int32_t row = kBoardRows - rows; row < kBoardRows; ++row) {
+    for (int32_t col = 1; col < kBoardColumns; ++col) {
+      playfield.board[col][row] = 3;
+    }
+  }
+  SetPiece(kLowUprightBar, -2, 15);
+}
+
+struct Counters {
+  int32_t score;
+  int32_t level;
+  int32_t chain;
+  int32_t lines;
+};
+
+void SetCounters(const Counters& counters) {
+  playfield.score = counters.score;
+  settings.level = counters.level;
+  playfield.chain = counters.chain;
+  playfield.lines = counters.lines;
+}
+
+}  // namespace
+
+TEST_F(RulesTest, ClearsScoreWithTheChainAndLevelFromBeforeTheLock) {
+  struct Case {
+    Counters before;
+    int32_t rows;
+    Counters after;
+  };
+  const Case cases[] = {
+      {{1000, 1, 0, 0}, 1, {1040, 1, 0, 1}},
+      {{1000, 1, 0, 0}, 2, {1120, 1, 0, 2}},
+      {{1000, 1, 0, 0}, 3, {1400, 1, 0, 3}},
+      {{1000, 1, 0, 0}, 4, {2200, 1, 1, 4}},
+      {{1000, 3, 2, 20}, 4, {7000, 3, 3, 24}},
+      {{1000, 1, 1, 0}, 1, {1440, 1, 0, 1}},
+      // A lock that clears nothing neither scores nor breaks the chain.
+      {{1000, 1, 2, 5}, 0, {1000, 1, 2, 5}},
+  };
+  for (const Case& c : cases) {
+    RulesTest::SetUp();
+    SetCounters(c.before);
+    playfield.best = c.before.score;
+    PrepareClear(c.rows);
+    LockPiece();
+    const std::string name = "level " + std::to_string(c.before.level) + " chain " +
+                             std::to_string(c.before.chain) + " rows " + std::to_string(c.rows);
+    EXPECT_EQ(playfield.score, c.after.score) << name;
+    EXPECT_EQ(playfield.best, c.after.score) << name;
+    EXPECT_EQ(settings.level, c.after.level) << name;
+    EXPECT_EQ(playfield.chain, c.after.chain) << name;
+    EXPECT_EQ(playfield.lines, c.after.lines) << name;
+
+    // Both sounds hold the game still (waiting play) until they end.
+    SoundPlays expected = {{assets.sounds.bachi, 0}};
+    if (c.rows > 0) {
+      expected.push_back({assets.sounds.chu1, 0});
+    }
+    EXPECT_EQ(SoundsPlayed(), expected) << name;
+    for (const FakeCall& call : FakeCallsOf(FakeOp::PlaySoundEffect)) {
+      EXPECT_EQ(call.a[2], 1) << name;
+    }
+    // What the bar left above the cleared rows dropped onto the floor.
+    for (int32_t row = 0; row < kBoardRows; ++row) {
+      EXPECT_EQ(BoardRow(row), row >= 16 + c.rows ? "1........." : "..........")
+          << name << " row " << row;
+    }
+  }
+}
+
+TEST_F(RulesTest, ASecondFourRowClearInARowScoresTheChainBonus) {
+  for (int32_t scoreAfter : {1200, 2800}) {
+    PrepareClear(4);
+    playfield.pieceRow = -1;
+    HardDrop();
+    EXPECT_EQ(playfield.score, scoreAfter);
+  }
+  EXPECT_EQ(playfield.chain, 2);
+  EXPECT_EQ(playfield.lines, 8);
+  EXPECT_EQ(settings.level, 1);
+}
+
+TEST_F(RulesTest, ClearingTwoFullRowsDropsThePartialRowBetweenThem) {
+  DrawBoard({
+      "..1.......",
+      "1111111111",
+      "2.2.2.2.2.",
+      "3333333333",
+  });
+  EXPECT_EQ(ClearFullRows(), 2);
+  EXPECT_EQ(BoardRow(19), "2.2.2.2.2.");
+  EXPECT_EQ(BoardRow(18), "..1.......");
+  for (int32_t row = 0; row < 18; ++row) {
+    EXPECT_EQ(BoardRow(row), "..........") << "row " << row;
+  }
+}
+
+TEST_F(RulesTest, TheLevelFollowsTheLinesButNeverFallsBelowTheStartLevel) {
+  struct Case {
+    int32_t startLevel;
+    int32_t lines;
+    int32_t rows;
+    int32_t level;
+    int32_t gain;
+  };
+  const Case cases[] = {
+      {1, 9, 1, 2, 40},   {1, 8, 1, 1, 40},   {5, 9, 1, 5, 200},
+      {5, 48, 1, 5, 200}, {5, 49, 1, 6, 200}, {5, 47, 4, 6, 6000},
+  };
+  for (const Case& c : cases) {
+    RulesTest::SetUp();
+    SetCounters({0, c.startLevel, 0, c.lines});
+    PrepareClear(c.rows);
+    LockPiece();
+    EXPECT_EQ(settings.level, c.level) << "start " << c.startLevel << " lines " << c.lines;
+    EXPECT_EQ(playfield.score, c.gain) << "start " << c.startLevel << " lines " << c.lines;
+  }
+}
+
+TEST_F(RulesTest, ALockThatFillsCellFiveOneEndsTheGame) {
+  // The last lock clears a row at level 7 (280 points) and the stack in
+  // column 5 drops into cell (5, 1): the end is judged on the final score.
+  struct Case {
+    int32_t score;
+    int32_t best;
+    Screen next;
+    const char* tune;
+    int32_t bestAfter;
+  };
+  const Case cases[] = {
+      {99719, 99719, GameOver, "Data/Sound/orc02.mid", 99999},
+      {99720, 99720, Ending, "Data/Sound/A'.mid", 100000},
+      {5000, 200000, GameOver, "Data/Sound/orc02.mid", 200000},
+  };
+  for (const Case& c : cases) {
+    RulesTest::SetUp();
+    screen = Play;
+    SetCounters({c.score, 7, 0, 42});
+    playfield.best = c.best;
+    for (int32_t row = 0; row < kBoardRows - 1; ++row) {
+      playfield.board[5][row] = 2;
+    }
+    PrepareClear(1);
+    ASSERT_EQ(playfield.board[5][1], 2);
+    playfield.holdGrid = SpawnShape(4);
+    playfield.nextQueue[0] = SpawnShape(6);
+    LockPiece();
+
+    EXPECT_EQ(screen, c.next) << c.score;
+    EXPECT_EQ(
+        SoundsPlayed(),
+        (SoundPlays{{assets.sounds.bachi, 0}, {assets.sounds.chu1, 0}, {assets.sounds.start, 1}}))
+        << c.score;
+    const std::vector<FakeCall> music = FakeCallsOf(FakeOp::PlayMusicFile);
+    ASSERT_EQ(music.size(), 1u) << c.score;
+    EXPECT_EQ(music[0].text, c.tune) << c.score;
+    EXPECT_EQ(Fake().calls.back().op, FakeOp::PlayMusicFile) << "the tune starts after the sound";
+
+    EXPECT_EQ(playfield.best, c.bestAfter) << c.score;
+    EXPECT_EQ(playfield.score, 0);
+    EXPECT_EQ(settings.level, 1);
+    EXPECT_EQ(playfield.lines, 0);
+    EXPECT_EQ(playfield.chain, 0);
+    for (int32_t row = 0; row < kBoardRows; ++row) {
+      EXPECT_EQ(BoardRow(row), "..........") << "row " << row;
+    }
+    EXPECT_TRUE(Occupied(playfield.piece).empty());
+    EXPECT_TRUE(Occupied(playfield.holdGrid).empty());
+    for (const PieceGrid& grid : playfield.nextQueue) {
+      EXPECT_TRUE(Occupied(grid).empty());
+    }
+  }
+}
+
+TEST_F(RulesTest, ALockThatLeavesCellFiveOneEmptyPlaysOnOverOtherTopCells) {
+  screen = Play;
+  playfield.score = 300;
+  for (int32_t row = 0; row < kBoardRows; ++row) {
+    playfield.board[3][row] = 5;
+    playfield.board[4][row] = 5;
+  }
+  playfield.nextQueue[0] = SpawnShape(7);  // will cover (4,0) (3,1) (4,1) (5,1)
+  SetPiece(SpawnShape(2), 5, 17);          // the square on the floor at columns 7-8
+  LockPiece();
+
+  EXPECT_EQ(screen, Play);
+  EXPECT_EQ(playfield.score, 300);
+  EXPECT_EQ(SoundsPlayed(), (SoundPlays{{assets.sounds.bachi, 0}}));
+  EXPECT_EQ(CountCalls(FakeOp::PlayMusicFile), 0);
+  EXPECT_EQ(BoardRow(0), "...55.....");
+  EXPECT_EQ(BoardRow(1), "...55.....");
+  EXPECT_EQ(BoardRow(19), "...55..22.");
+  EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(7)));
+  EXPECT_EQ(playfield.pieceCol, 2);
+  EXPECT_EQ(playfield.pieceRow, -1);
+}
+
+TEST_F(RulesTest, CountersStopAtTheLargest32BitValueInsteadOfOverflowing) {
+  constexpr int32_t kMax = INT32_MAX;
+  struct Case {
+    const char* name;
+    Counters before;
+    int32_t rows;
+    Counters after;
+  };
+  const Case cases[] = {
+      {"score", {kMax - 10, 1, 0, 0}, 1, {kMax, 1, 0, 1}},
+      {"level times points", {0, kMax, 0, 0}, 4, {kMax, kMax, 1, 4}},
+      {"chain bonus and chain", {0, 1, kMax, 0}, 4, {kMax, 1, kMax, 4}},
+      {"lines and the level they earn", {0, 1, 0, kMax - 2}, 4, {1200, kMax / 10 + 1, 1, kMax}},
+  };
+  for (const Case& c : cases) {
+    RulesTest::SetUp();
+    SetCounters(c.before);
+    PrepareClear(c.rows);
+    LockPiece();
+    EXPECT_EQ(playfield.score, c.after.score) << c.name;
+    EXPECT_EQ(playfield.best, c.after.score) << c.name;
+    EXPECT_EQ(settings.level, c.after.level) << c.name;
+    EXPECT_EQ(playfield.chain, c.after.chain) << c.name;
+    EXPECT_EQ(playfield.lines, c.after.lines) << c.name;
+  }
+}
