@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "render/scene.h"
+#include "tests/play_fixture.h"
+
+namespace {
+
+TEST(PlayHold, PenaltyOfTwentyPointsALevelFloorsAtZero) {
+  struct Case {
+    int32_t level, score, after;
+  };
+  const Case cases[] = {{3, 40, 0}, {3, 100, 40}, {1, 0, 0}, {9, 1000, 820}};
+  for (const Case& c : cases) {
+    StartPlay(c.level);
+    playfield.score = c.score;
+    playfield.lockTimer = 12;
+    HoldKeys({kKeySpace});
+    ASSERT_TRUE(StepFrame());
+    EXPECT_EQ(playfield.score, c.after) << "level " << c.level << " score " << c.score;
+    EXPECT_EQ(playfield.lockTimer, 0);
+    EXPECT_EQ(playfield.holdGrid.cells[2][2], 7) << "the tee went into the slot";
+    EXPECT_EQ(PlayModes(assets.sounds.gasa), std::vector<int32_t>{kSoundWait});
+  }
+
+  // A second hold of the same piece does nothing and plays nothing.
+  StartPlay(3);
+  playfield.score = 500;
+  ASSERT_TRUE(TapKeys({kKeySpace}));
+  ASSERT_EQ(playfield.score, 440);
+  const PieceGrid active = playfield.piece;
+  HoldKeys({kKeySpace});
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(playfield.score, 440);
+  EXPECT_EQ(playfield.piece.cells[2][2], active.cells[2][2]);
+  EXPECT_TRUE(PlayModes(assets.sounds.gasa).empty());
+}
+
+TEST(PlayTurns, EitherKeyFallsBackToTheOtherWayAndPlaysPo2) {
+  // An upright bar against the left wall: turning clockwise would lay it two
+  // columns past the wall, too far for the single push; the other way fits.
+  for (int32_t key : {kKeyX, kKeyZ}) {
+    StartPlay(1);
+    playfield.piece = PieceGrid{};
+    for (int32_t r = 1; r <= 4; ++r) {
+      playfield.piece.cells[2][r] = 1;
+    }
+    playfield.pieceCol = -2;
+    playfield.pieceRow = 5;
+    playfield.lockTimer = 10;
+    HoldKeys({key});
+    ASSERT_TRUE(StepFrame());
+    EXPECT_EQ(playfield.pieceCol, -1) << key;
+    int32_t lying = 0;
+    for (int32_t c = 1; c <= 4; ++c) {
+      lying += playfield.piece.cells[c][2] != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(lying, 4) << "laid in grid columns 1..4, key " << key;
+    EXPECT_EQ(PlayModes(assets.sounds.po2), std::vector<int32_t>{kSoundBackground});
+    EXPECT_EQ(playfield.lockTimer, 30) << "a running delay restarts";
+  }
+}
+
+TEST(PlayTurns, ARefusedTurnIsSilentAndLeavesTheDelay) {
+  StartPlay(1);
+  // Every cell but the tee's own is filled, so no turn and no push fits.
+  for (int32_t c = 0; c < kBoardColumns; ++c) {
+    for (int32_t r = 0; r < kBoardRows; ++r) {
+      playfield.board[c][r] = 2;
+    }
+  }
+  playfield.pieceRow = 8;  // cells (4,9) (3,10) (4,10) (5,10)
+  playfield.board[4][9] = playfield.board[3][10] = playfield.board[4][10] = playfield.board[5][10] =
+      0;
+  playfield.lockTimer = 10;
+  HoldKeys({kKeyX, kKeyZ});
+  ASSERT_TRUE(StepFrame());
+  EXPECT_TRUE(PlayModes(assets.sounds.po2).empty());
+  EXPECT_EQ(playfield.lockTimer, 9);
+  EXPECT_EQ(playfield.piece.cells[2][1], 7) << "still in its spawn orientation";
+}
+
+TEST(PlayCamera, MovesWithThePieceOnlyWhenFollowing) {
+  const float drift = 2.0f / 150.0f;  // level 1, every frame
+  struct Case {
+    const char* what;
+    int32_t follow;
+    std::function<void()> setUp;
+    Point3 eye;
+  };
+  const Case cases[] = {
+      {"idle", 1, [] {}, {300, 280 - drift, -400}},
+      {"left", 1, [] { HoldKeys({kKeyLeft}); }, {285, 280 - drift, -400}},
+      {"right", 1, [] { HoldKeys({kKeyRight}); }, {315, 280 - drift, -400}},
+      {"hard drop", 1, [] { HoldKeys({kKeyUp}); }, {320, 300, -400}},
+      {"hold", 1, [] { HoldKeys({kKeySpace}); }, {320, 300, -400}},
+      {"soft drop row", 1, [] { HoldKeys({kKeyDown}); }, {300, 280 - drift - 0.1f, -400}},
+      {"lock by soft drop",
+       1,
+       [] {
+         RestTeeOnFloor();
+         playfield.lockTimer = 20;
+         HoldKeys({kKeyDown});
+       },
+       {320, 310, -400}},
+      {"lock by the delay, then the drift",
+       1,
+       [] {
+         RestTeeOnFloor();
+         playfield.lockTimer = 2;
+       },
+       {320, 300 - drift, -400}},
+      {"not following: home", 0, [] { HoldKeys({kKeyLeft}); }, {320, 300, -420}},
+      {"not following: soft drop still lowers it for this frame",
+       0,
+       [] { HoldKeys({kKeyDown}); },
+       {320, 300 - 0.1f, -420}},
+  };
+  for (const Case& c : cases) {
+    StartPlay(1);
+    settings.cameraFollow = c.follow;
+    cameraPos = Point3{300, 280, -400};
+    c.setUp();
+    ASSERT_TRUE(StepFrame());
+    const std::vector<FakeCall> looks = FakeCallsOf(FakeOp::SetCameraLookAt);
+    ASSERT_EQ(looks.size(), 1u) << c.what;
+    EXPECT_FLOAT_EQ(looks[0].p[0].x, c.eye.x) << c.what;
+    EXPECT_FLOAT_EQ(looks[0].p[0].y, c.eye.y) << c.what;
+    EXPECT_FLOAT_EQ(looks[0].p[0].z, c.eye.z) << c.what;
+    EXPECT_EQ(looks[0].p[1].x, 320.0f);
+    EXPECT_EQ(looks[0].p[1].y, 240.0f);
+    EXPECT_EQ(looks[0].p[1].z, 1.0f);
+  }
+}
+
+TEST(PlayKeys, PauseCameraAndGridEachWaitOnGasa) {
+  struct Case {
+    int32_t key;
+    Screen screenAfter;
+    int32_t follow, grid;
+  };
+  const Case cases[] = {
+      {kKeyEnter, Pause, 0, 1},
+      {kKeyLeftShift, Play, 1, 1},
+      {kKeyG, Play, 0, 0},
+  };
+  for (const Case& c : cases) {
+    StartPlay(1);
+    HoldKeys({c.key});
+    ASSERT_TRUE(StepFrame());
+    EXPECT_EQ(screen, c.screenAfter) << c.key;
+    EXPECT_EQ(settings.cameraFollow, c.follow) << c.key;
+    EXPECT_EQ(settings.gridVisible, c.grid) << c.key;
+    EXPECT_EQ(PlayModes(assets.sounds.gasa), std::vector<int32_t>{kSoundWait}) << c.key;
+    EXPECT_EQ(CountCalls(FakeOp::PresentFrame), 1) << "the frame is still drawn";
+  }
+  // Toggled flags go back on the next press.
+  ReleaseAllKeys();
+  ASSERT_TRUE(StepFrame());
+  HoldKeys({kKeyLeftShift, kKeyG});
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(settings.cameraFollow, 1);
+  EXPECT_EQ(settings.gridVisible, 1);
+  EXPECT_EQ(PlayModes(assets.sounds.gasa).size(), 2u);
+}
+
+// Which part of the play screen a recorded call belongs to.
+std::string Part(const FakeCall& call) {
+  switch (call.op) {
+    case FakeOp::SetCameraLookAt:
+      return "camera";
+    case FakeOp::DrawImage:
+      return call.a[2] == assets.images.bg01         ? "background"
+             : call.a[2] == assets.images.cameraIcon ? "icon"
+                                                     : "image";
+    case FakeOp::DrawText:
+      return call.text == "HOLD" ? "hold" : call.text == "NEXT" ? "next" : "hud";
+    case FakeOp::DrawTriangle:
+    case FakeOp::DrawLine:
+      // The hold preview lies left of the well, the queue right of it.
+      return call.p[0].x < 200 ? "hold" : call.p[0].x > 440 ? "next" : "well";
+    default:
+      return "";
+  }
+}
+
+TEST(PlayScreen, DrawnBackToFrontWithTheIconWhenFollowing) {
+  for (int32_t follow : {0, 1}) {
+    StartPlay(1);
+    playfield.holdGrid = SpawnShape(5);
+    settings.cameraFollow = follow;
+    ASSERT_TRUE(StepFrame());
+    std::vector<std::string> parts;
+    for (const FakeCall& call : Fake().calls) {
+      const std::string part = Part(call);
+      if (!part.empty() && (parts.empty() || parts.back() != part)) {
+        parts.push_back(part);
+      }
+    }
+    std::vector<std::string> expected = {"camera", "background", "hud", "hold", "next", "well"};
+    if (follow == 1) {
+      expected.push_back("icon");
+    }
+    EXPECT_EQ(parts, expected) << "follow " << follow;
+    for (const FakeCall& call : FakeCallsOf(FakeOp::DrawImage)) {
+      EXPECT_EQ(call.a[0], 0);
+      EXPECT_EQ(call.a[1], 0);
+      EXPECT_EQ(call.a[3], 0) << "opaque";
+    }
+  }
+}
+
+TEST(PlayScreen, TheGhostFollowsThePieceOnTheSameFrame) {
+  StartPlay(1);
+  HoldKeys({kKeyRight});
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(playfield.ghostCol, 3);
+  EXPECT_EQ(playfield.ghostRow, 17);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// A game on the play screen, driven a frame at a time through the real loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/frame_loop.h"
+#include "app/settings.h"
+#include "game/playfield.h"
+#include "tests/harness.h"
+
+// A started game at `level`: the first kind of `kinds` is the active piece at
+// (2, -1) and the next three fill the queue. The frame after this one is
+// `frameCount` + 1.
+inline void StartPlay(int32_t level, std::initializer_list<int32_t> kinds = {7, 1, 2, 3},
+                      int32_t frame = 0) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  settings.level = level;
+  for (int32_t kind : kinds) {
+    Fake().randomQueue.push_back(kind - 1);
+  }
+  for (int i = 0; i < 4; ++i) {
+    SpawnPiece();
+  }
+  screen = Play;
+  frameCount = frame;
+}
+
+inline int32_t FilledCells() {
+  int32_t count = 0;
+  for (const auto& column : playfield.board) {
+    for (int32_t cell : column) {
+      count += cell != 0 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// The sound plays of this frame with that handle, by mode.
+inline std::vector<int32_t> PlayModes(int32_t sound) {
+  std::vector<int32_t> modes;
+  for (const FakeCall& call : FakeCallsOf(FakeOp::PlaySoundEffect)) {
+    if (call.a[0] == sound) {
+      EXPECT_EQ(call.a[2], 1) << "always from the start";
+      modes.push_back(call.a[1]);
+    }
+  }
+  return modes;
+}
+
+// A tee resting on the floor: grid row 2 is board row 19.
+inline void RestTeeOnFloor() {
+  playfield.piece = SpawnShape(7);
+  playfield.pieceCol = 2;
+  playfield.pieceRow = 17;
+}

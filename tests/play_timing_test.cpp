@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "app/input.h"
+#include "tests/play_fixture.h"
+
+namespace {
+
+TEST(PlayGravity, FallsEveryPeriodOfFramesTiedToTheFrameCount) {
+  struct Case {
+    int32_t level;
+    int32_t startFrame;
+    int32_t frames;
+    std::vector<int32_t> fallFrames;
+  };
+  // Above level 150 the period would be 0; it stays at one frame instead.
+  const Case cases[] = {
+      {1, 0, 300, {150, 300}},
+      {9, 0, 50, {16, 32, 48}},
+      {9, 7, 20, {16}},
+      {151, 0, 4, {1, 2, 3, 4}},
+      {INT32_MAX, 0, 3, {1, 2, 3}},
+      {1, -152, 4, {-150}},
+      {9, INT32_MAX - 2, 4, {INT32_MIN}},
+  };
+  for (const Case& c : cases) {
+    StartPlay(c.level, {7, 1, 2, 3}, c.startFrame);
+    std::vector<int32_t> fell;
+    for (int32_t i = 0; i < c.frames; ++i) {
+      const int32_t row = playfield.pieceRow;
+      ASSERT_TRUE(StepFrame());
+      if (playfield.pieceRow != row) {
+        EXPECT_EQ(playfield.pieceRow, row + 1);
+        fell.push_back(frameCount);
+      }
+    }
+    EXPECT_EQ(fell, c.fallFrames) << "level " << c.level << " from frame " << c.startFrame;
+  }
+}
+
+// Runs frames until the piece locks (the board gains cells); the frame it
+// locked on, or 0 when it did not within `limit` frames. Right is held
+// on the frames listed in `rightOn`.
+int32_t LockFrame(int32_t limit, std::vector<int32_t> rightOn = {}) {
+  const int32_t before = FilledCells();
+  for (int32_t i = 0; i < limit; ++i) {
+    const int32_t next = frameCount + 1;
+    bool right = false;
+    for (int32_t f : rightOn) {
+      right = right || f == next;
+    }
+    if (right) {
+      HoldKeys({kKeyRight});
+    } else {
+      ReleaseAllKeys();
+    }
+    EXPECT_TRUE(StepFrame());
+    if (FilledCells() != before) {
+      return frameCount;
+    }
+  }
+  return 0;
+}
+
+TEST(PlayLockDelay, LocksTwentyNineFramesAfterGravityFindsItResting) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> rightOn;
+    int32_t lockFrame;
+  };
+  // Level 9: gravity on frames 16, 32, 48, ...; the first finds the tee on
+  // the floor and starts the delay, the later ones leave it running.
+  const Case cases[] = {
+      {"untouched", {}, 16 + 29},
+      {"a move restarts the delay", {26}, 26 + 29},
+      {"every move restarts it", {26, 40, 50}, 50 + 29},
+      {"a move before it lands does not start it", {10}, 16 + 29},
+  };
+  for (const Case& c : cases) {
+    StartPlay(9, {7, 1, 2, 3}, 0);
+    RestTeeOnFloor();
+    EXPECT_EQ(LockFrame(100, c.rightOn), c.lockFrame) << c.what;
+    EXPECT_EQ(PlayModes(assets.sounds.bachi), std::vector<int32_t>{kSoundWait}) << c.what;
+    EXPECT_EQ(playfield.pieceRow, -1) << c.what << ": the next piece is in";
+  }
+}
+
+TEST(PlayLockDelay, TimerStaysAtOneOnTheLockFrameSoTheNextPieceMayStartIt) {
+  for (bool moveOnLockFrame : {false, true}) {
+    StartPlay(9, {7, 1, 2, 3}, 0);
+    RestTeeOnFloor();
+    const int32_t lockedOn =
+        LockFrame(100, moveOnLockFrame ? std::vector<int32_t>{45} : std::vector<int32_t>{});
+    ASSERT_EQ(lockedOn, 45);
+    if (moveOnLockFrame) {
+      EXPECT_EQ(playfield.pieceCol, 3) << "the new piece moved on the lock frame";
+      EXPECT_EQ(playfield.lockTimer, 30);
+    } else {
+      EXPECT_EQ(playfield.lockTimer, 1);
+      ReleaseAllKeys();
+      ASSERT_TRUE(StepFrame());
+      EXPECT_EQ(playfield.lockTimer, 0);
+    }
+  }
+}
+
+TEST(PlayLockDelay, ASlideOffTheEdgeFallsWhenTheTimerNextReachesOne) {
+  // A tee resting by its right end on one block at (6, 19); one step left
+  // leaves nothing under it.
+  StartPlay(1, {7, 1, 2, 3}, 0);
+  playfield.board[6][19] = 1;
+  playfield.piece = SpawnShape(7);
+  playfield.pieceCol = 3;
+  playfield.pieceRow = 16;  // cells (5,17) (4,18) (5,18) (6,18)
+  playfield.lockTimer = 12;
+  HoldKeys({kKeyLeft});
+  ASSERT_TRUE(StepFrame());  // 11, then the move restarts it at 30
+  ASSERT_EQ(playfield.pieceCol, 2);
+  ASSERT_EQ(playfield.lockTimer, 30);
+  ReleaseAllKeys();
+  for (int i = 0; i < 28; ++i) {
+    ASSERT_TRUE(StepFrame());
+    ASSERT_EQ(playfield.pieceRow, 16) << "frame " << frameCount;
+  }
+  ASSERT_TRUE(StepFrame());  // the timer reaches 1 and the piece can fall
+  EXPECT_EQ(playfield.pieceRow, 17);
+  EXPECT_EQ(playfield.lockTimer, 30);
+  EXPECT_EQ(FilledCells(), 1) << "still falling, not locked";
+}
+
+TEST(PlaySoftDrop, OneRowAFrameThenTheDelayThenALockOnTheNextPress) {
+  StartPlay(1, {7, 1, 2, 3}, 0);
+  HoldKeys({kKeyDown});
+  for (int32_t row = 0; row <= 17; ++row) {
+    ASSERT_TRUE(StepFrame());
+    ASSERT_EQ(playfield.pieceRow, row) << "frame " << frameCount;
+    ASSERT_EQ(playfield.lockTimer, 0);
+  }
+  ASSERT_TRUE(StepFrame());  // frame 19: landed, the delay starts and down latches
+  EXPECT_EQ(playfield.lockTimer, 30);
+  EXPECT_EQ(actions.down, 1000);
+  ASSERT_TRUE(StepFrame());  // still held: latched, nothing happens
+  EXPECT_EQ(playfield.lockTimer, 29);
+  EXPECT_EQ(FilledCells(), 0);
+  ReleaseAllKeys();
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(playfield.lockTimer, 28);
+  HoldKeys({kKeyDown});
+  ASSERT_TRUE(StepFrame());  // pressed again while the delay runs
+  EXPECT_EQ(FilledCells(), 4);
+  EXPECT_EQ(playfield.lockTimer, 0);
+  EXPECT_EQ(actions.down, 1000);
+  EXPECT_EQ(playfield.pieceRow, -1);
+  ASSERT_TRUE(StepFrame());  // the latch holds the next piece too
+  EXPECT_EQ(playfield.pieceRow, -1);
+}
+
+TEST(PlaySideways, AutoRepeatFromTheThirtiethHeldFrameLeftFirst) {
+  struct Case {
+    const char* what;
+    int32_t startCol;
+    int32_t leftFrom, leftTo;    // frames the left key is held (0 none)
+    int32_t rightFrom, rightTo;  // frames the right key is held
+    std::vector<int32_t> moveFrames;
+    int32_t endCol;
+  };
+  // The tee spans grid columns 1..3; it reaches the right wall at column 6
+  // and the left wall at column -1.
+  const Case cases[] = {
+      {"right held", 2, 0, 0, 1, 34, {1, 30, 31, 32}, 6},
+      {"left held", 2, 1, 31, 0, 0, {1, 30, 31}, -1},
+      {"both held: only left", 2, 1, 31, 1, 31, {1, 30, 31}, -1},
+      {"left refused still shuts out right", -1, 1, 31, 1, 31, {}, -1},
+      {"right pressed while left waits", 2, 1, 10, 5, 10, {1, 5}, 2},
+  };
+  for (const Case& c : cases) {
+    StartPlay(1, {7, 1, 2, 3}, 0);
+    playfield.pieceCol = c.startCol;
+    std::vector<int32_t> moved;
+    const int32_t last = std::max(c.leftTo, c.rightTo);
+    for (int32_t f = 1; f <= last; ++f) {
+      ReleaseAllKeys();
+      Fake().keys[kKeyLeft] = f >= c.leftFrom && f <= c.leftTo ? 1 : 0;
+      Fake().keys[kKeyRight] = f >= c.rightFrom && f <= c.rightTo ? 1 : 0;
+      const int32_t col = playfield.pieceCol;
+      ASSERT_TRUE(StepFrame());
+      if (playfield.pieceCol != col) {
+        moved.push_back(frameCount);
+      }
+    }
+    EXPECT_EQ(moved, c.moveFrames) << c.what;
+    EXPECT_EQ(playfield.pieceCol, c.endCol) << c.what;
+  }
+}
+
+}  // namespace
