@@ -7,6 +7,8 @@
 // The back buffer's colour at logical pixel (x, y) as 0xRRGGBB, read before
 // PresentFrame. 0xFFFFFFFF when nothing can be read there.
 uint32_t ProbeReadPixel(int32_t x, int32_t y);
+// The whole 640 x 480 back buffer, row by row, as 0xRRGGBB values.
+bool ProbeReadBackBuffer(uint32_t* pixels);
 // Textures alive now: images and cached texts.
 int32_t ProbeLiveTextureCount();
 // Puts the generator of RandomUpTo in a known state.

@@ -402,6 +402,36 @@ uint32_t ProbeReadPixel(int32_t x, int32_t y) {
   return pixel & 0xFFFFFFu;
 }
 
+bool ProbeReadBackBuffer(uint32_t* pixels) {
+  if (!sdlRun.started) {
+    return false;
+  }
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  SDL_RenderGetScale(sdlRun.renderer, &scaleX, &scaleY);
+  const int w = sdlConfig.width;
+  const int h = sdlConfig.height;
+  if (scaleX == 1.0f && scaleY == 1.0f) {
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(sdlRun.renderer, &viewport);
+    const SDL_Rect rect{viewport.x, viewport.y, w, h};
+    if (SDL_RenderReadPixels(sdlRun.renderer, &rect, SDL_PIXELFORMAT_RGB888, pixels,
+                             w * static_cast<int>(sizeof *pixels)) != 0) {
+      return false;
+    }
+    for (int i = 0; i < w * h; ++i) {
+      pixels[i] &= 0xFFFFFFu;
+    }
+    return true;
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      pixels[y * w + x] = ProbeReadPixel(x, y);
+    }
+  }
+  return true;
+}
+
 int32_t ProbeLiveTextureCount() { return LiveImageTextureCount() + LiveTextTextureCount(); }
 
 int32_t ProbeVsyncTrusted() { return pacing.mode == Pacing::Vsync ? 1 : 0; }

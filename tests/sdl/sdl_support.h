@@ -1,0 +1,121 @@
+// Shared by the headless tests of the SDL platform: a fixture that starts the
+// platform once per suite, and small files written on the fly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_probe.h"
+
+// Starts the platform headless for each suite, unless the environment already
+// names drivers (a developer may want to watch on a real display).
+class SdlPlatformTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SKORVEL_UNPACED", "1", 0);
+    ChangeWindowMode(1);
+    ASSERT_EQ(PlatformInit(), 0);
+  }
+  static void TearDownTestSuite() { PlatformEnd(); }
+};
+
+inline std::string TempPath(const std::string& name) {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir != nullptr ? dir : "/tmp") + "/skorvel-sdl-" + std::to_string(getpid()) +
+         "-" + name;
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+inline void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  }
+}
+
+inline void PutBE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) {
+    out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  }
+}
+
+// A mono 16-bit sine tone of the given length.
+inline std::string WriteToneWav(const std::string& name, int milliseconds) {
+  const uint32_t rate = 22050;
+  const uint32_t samples = rate * static_cast<uint32_t>(milliseconds) / 1000;
+  std::vector<uint8_t> out;
+  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  PutLE(out, 36 + samples * 2, 4);
+  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutLE(out, 16, 4);
+  PutLE(out, 1, 2);  // PCM
+  PutLE(out, 1, 2);  // mono
+  PutLE(out, rate, 4);
+  PutLE(out, rate * 2, 4);
+  PutLE(out, 2, 2);
+  PutLE(out, 16, 2);
+  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  PutLE(out, samples * 2, 4);
+  for (uint32_t i = 0; i < samples; ++i) {
+    const double v = 8000.0 * std::sin(2.0 * 3.14159265 * 440.0 * i / rate);
+    PutLE(out, static_cast<uint32_t>(static_cast<int16_t>(v)), 2);
+  }
+  const std::string path = TempPath(name);
+  WriteBytes(path, out);
+  return path;
+}
+
+// A one-track MIDI file: `notes` quarter notes at 120 beats a minute (half a
+// second each), starting from `firstNote`.
+inline std::string WriteTuneMidi(const std::string& name, int firstNote, int notes) {
+  std::vector<uint8_t> track;
+  for (int i = 0; i < notes; ++i) {
+    const uint8_t note = static_cast<uint8_t>(firstNote + i);
+    track.insert(track.end(), {0x00, 0x90, note, 0x60});   // note on at once
+    track.insert(track.end(), {0x60, 0x80, note, 0x40});   // off 96 ticks later
+  }
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});     // end of track
+  std::vector<uint8_t> out;
+  out.insert(out.end(), {'M', 'T', 'h', 'd'});
+  PutBE(out, 6, 4);
+  PutBE(out, 0, 2);   // format 0
+  PutBE(out, 1, 2);   // one track
+  PutBE(out, 96, 2);  // ticks per quarter note
+  out.insert(out.end(), {'M', 'T', 'r', 'k'});
+  PutBE(out, static_cast<uint32_t>(track.size()), 4);
+  out.insert(out.end(), track.begin(), track.end());
+  const std::string path = TempPath(name);
+  WriteBytes(path, out);
+  return path;
+}
+
+// The back buffer as read before the present.
+struct Frame {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(640 * 480);
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * 640 + x)]; }
+};
+
+inline Frame ReadFrame() {
+  Frame frame;
+  EXPECT_TRUE(ProbeReadBackBuffer(frame.pixels.data()));
+  return frame;
+}
+
+inline int Red(uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
+inline int Green(uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
+inline int Blue(uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
