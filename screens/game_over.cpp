@@ -13,6 +13,5 @@ void UpdateGameOver() {
     SelectMusic();
   }
   DrawImage(0, 0, assets.images.bg01, 0);
-  DrawTextWithFont(160, 200, "GAME OVER", MakeColour(100, 100, 100), assets.fonts.largeFont, 0,
-                   0);
+  DrawTextWithFont(160, 200, "GAME OVER", MakeColour(100, 100, 100), assets.fonts.largeFont, 0, 0);
 }

@@ -85,7 +85,7 @@ int32_t PageAt(uint32_t t) {
 // Runs the ending from its first frame to the frame on which it ends, checking
 // every frame's page.
 void RunWholeEnding() {
-  const int32_t first = frameCount + 1;
+  const int32_t first = static_cast<int32_t>(static_cast<uint32_t>(frameCount) + 1u);
   for (uint32_t t = 0; t <= 1900; ++t) {
     ASSERT_TRUE(StepFrame());
     ASSERT_EQ(endingStart, t < 1900 ? first : 0) << "t " << t;
@@ -165,11 +165,13 @@ TEST(RoundTrip, GameOverConfirmCountsFromWhenThePressBegan) {
     const char* script;  // game-over frames: Z held or not
     int32_t leavesAt;    // index into script, -1 for never
   };
+  // clang-format off
   const Case cases[] = {
       {"pressed on play's last frame, still held", false, true, "Z", 0},
       {"held since earlier must be pressed again", true, true, "ZZZ.ZZ", 5},
       {"taps never leave", false, false, ".Z.Z.Z..", -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlayFromTheFirstFrame();

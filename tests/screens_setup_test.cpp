@@ -36,8 +36,8 @@ std::string SetupLabelText(int32_t slot) {
 }
 
 bool SpawnedFour() {
-  for (const PieceGrid& grid : {playfield.piece, playfield.nextQueue[0], playfield.nextQueue[1],
-                                playfield.nextQueue[2]}) {
+  for (const PieceGrid& grid :
+       {playfield.piece, playfield.nextQueue[0], playfield.nextQueue[1], playfield.nextQueue[2]}) {
     if (grid.cells[2][2] == 0) {
       return false;
     }
@@ -68,6 +68,7 @@ TEST(SetupScreen, ChangesSettingsWithWrapsAndRelabelsOnTheSameFrame) {
     std::initializer_list<const char*> sounds;
     std::vector<std::string> music;
   };
+  // clang-format off
   const Case cases[] = {
       {"right on level 9 wraps to 1", 1, {1, 1, 1, 9, 0}, {kKeyRight}, {1, 1, 1, 1, 0}, 1,
        {"decide"}, {}},
@@ -95,6 +96,7 @@ TEST(SetupScreen, ChangesSettingsWithWrapsAndRelabelsOnTheSameFrame) {
       {"down moves before left acts", 0, {1, 1, 1, 1, 0}, {kKeyDown, kKeyLeft}, {1, 1, 1, 9, 0},
        1, {"cursor", "decide"}, {}},
   };
+  // clang-format on
   const char* musicLabels[4] = {"MUSIC OFF", "MUSIC A", "MUSIC B", "MUSIC C"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,10 +165,12 @@ TEST(SetupScreen, CancelAndBackReturnToTheTitleTuneAndKeepTheCursor) {
     int32_t key;
     const char* sound;
   };
+  // clang-format off
   const Case cases[] = {
       {"cancel", 3, kKeyX, "cancel"},
       {"BACK", 5, kKeyZ, "decide"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReachSetup();
@@ -209,12 +213,14 @@ TEST(MenuScreens, ConfirmHeldOnEntryDoesNotAct) {
     int32_t cursor;  // the title's, the controls' or the setup cursor
     Screen to;
   };
+  // clang-format off
   const Case cases[] = {
       {"title MAIN GAME into setup", Title, MainMenu, 0, Screen::Setup},
       {"title CONTROLL into controls", Title, OptionMenu, 1, Controls},
       {"controls BACK into the option menu", Controls, OptionMenu, 2, Title},
       {"setup BACK into the main menu", Screen::Setup, MainMenu, 5, Title},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(StartFreshGame(), 0);
@@ -247,6 +253,7 @@ TEST(ControlsScreen, PicturesAndWayBack) {
     Screen wantScreen;
     std::initializer_list<const char*> sounds;
   };
+  // clang-format off
   const Case cases[] = {
       {"JOY PAD", 1, 0, {kKeyZ}, 1, 1, Controls, {"decide"}},
       {"KEY BOARD while shown changes nothing", 0, 0, {kKeyZ}, 0, 0, Controls, {"decide"}},
@@ -256,6 +263,7 @@ TEST(ControlsScreen, PicturesAndWayBack) {
       {"up and down both act", 2, 0, {kKeyUp, kKeyDown}, 2, 0, Controls, {"cursor", "cursor"}},
       {"down wraps", 2, 0, {kKeyDown}, 0, 0, Controls, {"cursor"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(StartFreshGame(), 0);

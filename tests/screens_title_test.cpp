@@ -41,11 +41,11 @@ std::vector<TextDraw> ExpectedName(Colour copy) {
                        MakeColour(100, 150, 100), MakeColour(100, 100, 150),
                        MakeColour(100, 150, 150)};
   return {
-      {163, 53, "Skorvel", copy},  {160, 50, "S", c[0]},       {160, 50, " k", c[1]},
-      {160, 50, "  o", c[2]},      {160, 50, "   r", c[3]},    {160, 50, "    v", c[4]},
-      {160, 50, "     e", c[5]},   {160, 50, "      l", c[6]}, {213, 113, "Blimet", copy},
-      {210, 110, "B", c[0]},       {210, 110, " l", c[1]},     {210, 110, "  i", c[2]},
-      {210, 110, "   m", c[3]},    {210, 110, "    e", c[4]},  {210, 110, "     t", c[5]},
+      {163, 53, "Skorvel", copy}, {160, 50, "S", c[0]},       {160, 50, " k", c[1]},
+      {160, 50, "  o", c[2]},     {160, 50, "   r", c[3]},    {160, 50, "    v", c[4]},
+      {160, 50, "     e", c[5]},  {160, 50, "      l", c[6]}, {213, 113, "Blimet", copy},
+      {210, 110, "B", c[0]},      {210, 110, " l", c[1]},     {210, 110, "  i", c[2]},
+      {210, 110, "   m", c[3]},   {210, 110, "    e", c[4]},  {210, 110, "     t", c[5]},
   };
 }
 
@@ -189,10 +189,12 @@ TEST(MenuList, CursorBobsByTheSignedRemainderOfTheFrame) {
     int32_t frame;
     int32_t dx;
   };
+  // clang-format off
   const Case cases[] = {
       {40, -40}, {3, -40},  {4, -39},  {11, -38}, {19, -36},  {20, -35},  {23, -35},
       {24, -36}, {35, -38}, {39, -39}, {59, -36}, {-5, -41}, {-39, -49}, {INT32_MIN, -42},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ASSERT_EQ(StartFreshGame(), 0);
     titlePhase = MainMenu;
@@ -219,6 +221,7 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
     std::initializer_list<const char*> sounds;
     const char* drawnMenu;  // the menu this frame still draws
   };
+  // clang-format off
   const Case cases[] = {
       {"down wraps", MainMenu, 2, {kKeyDown}, MainMenu, 0, Title, {"cursor"}, "MAIN GAME"},
       {"up wraps", MainMenu, 0, {kKeyUp}, MainMenu, 2, Title, {"cursor"}, "MAIN GAME"},
@@ -239,6 +242,7 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
       {"the prompt hears only confirm", PressZ, 0, {kKeyDown, kKeyX}, PressZ, 0, Title, {},
        nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(StartFreshGame(), 0);
