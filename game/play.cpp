@@ -104,7 +104,8 @@ void SoftDrop() {
     return;
   }
   if (MoveDown()) {
-    // Regardless of following: step 1 of the next frame undoes it otherwise.
+    // Lowered whether or not the camera follows; when it does not, the next
+    // frame puts it back home.
     cameraPos.y -= kSoftDropCameraDrop;
     return;
   }
