@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/board_contact.h"
 #include "game/locking.h"
 #include "game/playfield.h"
 
@@ -43,28 +44,11 @@ int32_t RightExtent(const PieceGrid& grid) {
   return 3 + (ColumnOccupied(grid, 3) ? 1 : 0) + (ColumnOccupied(grid, 4) ? 1 : 0);
 }
 
-// True when some occupied cell of `grid` placed at (col, row) lands on a
-// block. The callers have already tested the walls and the floor through the
-// extents; a cell above the well never collides. A cell that still falls
-// outside the well (only a grid that breaks the shape rules could get there)
-// counts as a collision rather than a look past the board.
+// The extents have already kept the piece between the walls and above the
+// floor; what is left to meet is a block. Should a grid that breaks the shape
+// rules still reach past the well, that counts as a collision too.
 bool Collides(const PieceGrid& grid, int32_t col, int32_t row) {
-  for (int32_t c = 0; c < kGridSize; ++c) {
-    for (int32_t r = 0; r < kGridSize; ++r) {
-      if (grid.cells[c][r] == 0) {
-        continue;
-      }
-      const int32_t x = col + c;
-      const int32_t y = row + r;
-      if (y < 0) {
-        continue;
-      }
-      if (x < 0 || x >= kBoardColumns || y >= kBoardRows || playfield.board[x][y] != 0) {
-        return true;
-      }
-    }
-  }
-  return false;
+  return AnyContact(TouchBoard(grid, col, row));
 }
 
 // Lowers `row` while the grid can fall, at most kMaxDropSteps rows.

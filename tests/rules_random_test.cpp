@@ -303,8 +303,9 @@ TEST_F(RulesTest, RandomPlayKeepsTheWellConsistentAndNeverLooksOutsideIt) {
       if (accepted && !SameGrid(playfield.holdGrid, before.piece)) fault = "piece not held";
       if (accepted && playfield.holdUsed != 1) fault = "latch not set";
       needPlan = needPlan || accepted;
-      if (fault.empty())
+      if (fault.empty()) {
         fault = UntouchedFault(before, Writes{.piece = accepted, .queueAndHold = accepted});
+      }
     } else {
       what = "HardDrop";
       lockRow = LandingRow(before.piece, before.pieceCol, before.pieceRow);
