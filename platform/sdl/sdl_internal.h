@@ -62,6 +62,10 @@ void EndInput();
 void StartSound();
 void EndSound();
 
+// music.cpp: started and ended by sound.cpp around the open audio device.
+void StartMusic();
+void EndMusic();
+
 // icon.cpp: the game's own icon (id 101), or null for any other id. The
 // caller frees the surface.
 SDL_Surface* MakeWindowIcon(int32_t iconId);

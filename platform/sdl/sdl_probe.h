@@ -15,6 +15,8 @@ int32_t ProbeLiveTextureCount();
 void ProbeSeedRandom(uint32_t seed);
 // Whether the mixer opened an audio device.
 bool ProbeAudioOpen();
+// 1 while a tune plays (a tune played once stops at its end).
+int32_t ProbeMusicPlaying();
 // The mixer channel that buffer `buffer` of a sound plays on, or -1.
 int32_t ProbeSoundChannel(int32_t sound, int32_t buffer);
 // 1 once the first frames have shown that presents wait for a 60 Hz vertical

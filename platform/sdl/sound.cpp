@@ -4,17 +4,11 @@
 // sound) and plays on them in turn, so a fourth play of a three-buffer sound
 // cuts the one that started first. Without an audio device the game runs
 // silent: loads return -1 and every other call returns at once.
-//
-// MIDI goes through SDL2_mixer's FluidSynth, which needs a General MIDI
-// soundfont; one is looked up when the platform starts. Every Mix_LoadMUS of a
-// MIDI file builds a new synthesizer and loads the soundfont again (a visible
-// hitch), so each tune is loaded once, kept, and replayed from its start.
+// Music is in music.cpp.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -24,13 +18,6 @@
 namespace {
 
 constexpr int32_t kMaxBuffers = 10;
-
-// Soundfonts tried in turn, unless SDL_SOUNDFONTS names one already.
-constexpr const char* kSoundFonts[] = {
-    "/usr/share/sounds/sf2/default-GM.sf2",
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-};
 
 struct SoundEffect {
   Mix_Chunk* chunk;
@@ -45,24 +32,9 @@ struct SoundState {
   bool open = false;
   std::vector<SoundEffect> effects;
   int32_t channelsUsed = 0;
-  std::unordered_map<std::string, Mix_Music*> tunes;
 };
 
 SoundState sound;
-
-void ResolveSoundFont() {
-  const char* chosen = SDL_getenv("SDL_SOUNDFONTS");
-  if (chosen != nullptr && chosen[0] != '\0') {
-    return;
-  }
-  for (const char* path : kSoundFonts) {
-    if (SDL_RWops* file = SDL_RWFromFile(path, "rb")) {
-      SDL_RWclose(file);
-      Mix_SetSoundFonts(path);
-      return;
-    }
-  }
-}
 
 const SoundEffect* Effect(int32_t handle) {
   if (!sound.open || handle < 0 || handle >= static_cast<int32_t>(sound.effects.size())) {
@@ -92,15 +64,13 @@ void StartSound() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return;
   }
-  Mix_Init(MIX_INIT_MID);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   sound.open = true;
   Mix_AllocateChannels(0);
-  ResolveSoundFont();
+  StartMusic();
 }
 
 void EndSound() {
@@ -108,15 +78,11 @@ void EndSound() {
     return;
   }
   Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  for (auto& [path, music] : sound.tunes) {
-    Mix_FreeMusic(music);
-  }
+  EndMusic();
   for (SoundEffect& effect : sound.effects) {
     Mix_FreeChunk(effect.chunk);
   }
   Mix_CloseAudio();
-  Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   sound = SoundState{};
 }
@@ -157,35 +123,6 @@ int32_t PlaySoundEffect(int32_t handle, int32_t mode, int32_t fromStart) {
   }
   if (mode == kSoundWait) {
     WaitForChannel(channel);
-  }
-  return 0;
-}
-
-int32_t PlayMusicFile(const char* path, int32_t mode) {
-  if (!sound.open) {
-    return -1;
-  }
-  Mix_HaltMusic();
-  if (path == nullptr) {
-    return -1;
-  }
-  Mix_Music* music = nullptr;
-  auto found = sound.tunes.find(path);
-  if (found != sound.tunes.end()) {
-    music = found->second;
-  } else {
-    music = Mix_LoadMUS(path);
-    if (music == nullptr) {
-      return -1;
-    }
-    sound.tunes.emplace(path, music);
-  }
-  return Mix_PlayMusic(music, mode == kMusicLoop ? -1 : 1) == 0 ? 0 : -1;
-}
-
-int32_t StopMusicFile() {
-  if (sound.open) {
-    Mix_HaltMusic();
   }
   return 0;
 }
