@@ -1,0 +1,159 @@
+// Scan codes, the pad, the random numbers and the frame pacing.
+#include <SDL.h>
+
+#include <chrono>
+
+#include "tests/sdl/sdl_support.h"
+
+namespace {
+
+class Input : public SdlPlatformTest {};
+
+TEST_F(Input, ScanCodesFollowThePcKeyboard) {
+  const struct {
+    SDL_Scancode sdl;
+    int32_t dik;
+  } cases[] = {
+      {SDL_SCANCODE_ESCAPE, 1},   {SDL_SCANCODE_1, 2},         {SDL_SCANCODE_0, 11},
+      {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},    {SDL_SCANCODE_Q, 16},
+      {SDL_SCANCODE_P, 25},       {SDL_SCANCODE_RETURN, 28},   {SDL_SCANCODE_LCTRL, 29},
+      {SDL_SCANCODE_A, 30},       {SDL_SCANCODE_G, 34},        {SDL_SCANCODE_L, 38},
+      {SDL_SCANCODE_LSHIFT, 42},  {SDL_SCANCODE_Z, 44},        {SDL_SCANCODE_X, 45},
+      {SDL_SCANCODE_M, 50},       {SDL_SCANCODE_RSHIFT, 54},   {SDL_SCANCODE_SPACE, 57},
+      {SDL_SCANCODE_F1, 59},      {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_KP_7, 71},
+      {SDL_SCANCODE_KP_0, 82},    {SDL_SCANCODE_F11, 87},      {SDL_SCANCODE_KP_ENTER, 156},
+      {SDL_SCANCODE_RCTRL, 157},  {SDL_SCANCODE_KP_DIVIDE, 181}, {SDL_SCANCODE_RALT, 184},
+      {SDL_SCANCODE_HOME, 199},   {SDL_SCANCODE_UP, 200},      {SDL_SCANCODE_PAGEUP, 201},
+      {SDL_SCANCODE_LEFT, 203},   {SDL_SCANCODE_RIGHT, 205},   {SDL_SCANCODE_END, 207},
+      {SDL_SCANCODE_DOWN, 208},   {SDL_SCANCODE_PAGEDOWN, 209}, {SDL_SCANCODE_INSERT, 210},
+      {SDL_SCANCODE_DELETE, 211},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProbeScanCodeOf(c.sdl), c.dik) << SDL_GetScancodeName(c.sdl);
+  }
+  // No two keys share a code.
+  int owners[256] = {};
+  for (int sdl = 1; sdl < SDL_NUM_SCANCODES; ++sdl) {
+    const int32_t dik = ProbeScanCodeOf(sdl);
+    ASSERT_GE(dik, 0);
+    ASSERT_LT(dik, 256);
+    if (dik != 0) {
+      EXPECT_EQ(owners[dik], 0) << "code " << dik << " taken twice";
+      owners[dik] = sdl;
+    }
+  }
+  char keys[256];
+  EXPECT_EQ(ReadAllKeys(keys), 0);
+  for (char k : keys) {
+    EXPECT_EQ(k, 0);
+  }
+  EXPECT_EQ(KeyIsDown(1), 0);
+  EXPECT_EQ(KeyIsDown(-5), 0);
+  EXPECT_EQ(KeyIsDown(300), 0);
+}
+
+// A virtual pad with the game-controller layout, plugged in, pressed, pulled.
+TEST_F(Input, PadBitsFromAVirtualPad) {
+  EXPECT_EQ(ReadPadButtons(1), 0);
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                              SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* joystick = SDL_JoystickOpen(index);
+  ASSERT_NE(joystick, nullptr);
+  PumpWindowEvents();
+
+  const struct {
+    int button;
+    int32_t bits;
+  } buttons[] = {
+      {SDL_CONTROLLER_BUTTON_A, 0x40},  {SDL_CONTROLLER_BUTTON_B, 0x20},
+      {SDL_CONTROLLER_BUTTON_X, 0x10},  {SDL_CONTROLLER_BUTTON_Y, 0x80},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x400}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x800},
+      {SDL_CONTROLLER_BUTTON_START, 0x1000},       {SDL_CONTROLLER_BUTTON_BACK, 0x2000},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x1},      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x2},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x4},     {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x8},
+  };
+  for (const auto& b : buttons) {
+    SDL_JoystickSetVirtualButton(joystick, b.button, 1);
+    PumpWindowEvents();
+    EXPECT_EQ(ReadPadButtons(1), b.bits) << "button " << b.button;
+    SDL_JoystickSetVirtualButton(joystick, b.button, 0);
+  }
+  const struct {
+    int axis;
+    int16_t value;
+    int32_t bits;
+  } axes[] = {
+      {SDL_CONTROLLER_AXIS_LEFTY, 32767, 0x1},  {SDL_CONTROLLER_AXIS_LEFTX, -32768, 0x2},
+      {SDL_CONTROLLER_AXIS_LEFTX, 32767, 0x4},  {SDL_CONTROLLER_AXIS_LEFTY, -32768, 0x8},
+      {SDL_CONTROLLER_AXIS_LEFTX, 6000, 0},     // inside the dead zone
+      {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0x100},
+  };
+  for (const auto& a : axes) {
+    SDL_JoystickSetVirtualAxis(joystick, a.axis, a.value);
+    PumpWindowEvents();
+    EXPECT_EQ(ReadPadButtons(1), a.bits) << "axis " << a.axis << " at " << a.value;
+    SDL_JoystickSetVirtualAxis(joystick, a.axis, 0);
+  }
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+  PumpWindowEvents();
+  EXPECT_EQ(ReadPadButtons(1), 0x40);
+  SDL_JoystickClose(joystick);
+  SDL_JoystickDetachVirtual(index);
+  PumpWindowEvents();
+  EXPECT_EQ(ReadPadButtons(1), 0);
+}
+
+// The first outputs of MT19937 seeded with 5489 are 3499211612, 581869302,
+// 3890346734, 3586334585, 545404204, 4161255391.
+TEST_F(Input, RandomUpToScalesMt19937Outputs) {
+  ProbeSeedRandom(5489);
+  EXPECT_EQ(RandomUpTo(6), 5);            // 3499211612 * 7 / 2^32
+  EXPECT_EQ(RandomUpTo(6), 0);            // 581869302 * 7 / 2^32
+  EXPECT_EQ(RandomUpTo(99), 90);
+  EXPECT_EQ(RandomUpTo(0), 0);
+  EXPECT_EQ(RandomUpTo(INT32_MAX), 272702102);  // needs 64-bit products
+  EXPECT_EQ(RandomUpTo(31), 31);
+}
+
+class Pacing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SKORVEL_UNPACED", "0", 1);
+    ASSERT_EQ(PlatformInit(), 0);
+  }
+  void TearDown() override {
+    PlatformEnd();
+    setenv("SKORVEL_UNPACED", "1", 1);
+  }
+};
+
+// The dummy driver's presents do not wait: the timer must hold 60 Hz, before
+// and after the first frames have judged the vsync.
+TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  double total = 0.0;
+  double shortest = 1e9;
+  constexpr int kFrames = 60;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    ClearBackBuffer(nullptr);
+    PresentFrame();
+    const auto now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+    last = now;
+    if (frame >= 1) {
+      total += ms;
+      shortest = std::min(shortest, ms);
+    }
+  }
+  const double average = total / (kFrames - 1);
+  EXPECT_GE(average, 15.5);
+  EXPECT_LE(average, 18.0);
+  EXPECT_GT(shortest, 14.0);
+  EXPECT_EQ(ProbeVsyncTrusted(), 0);
+}
+
+}  // namespace
