@@ -18,9 +18,9 @@ struct Rng {
   uint64_t state;
   explicit Rng(uint64_t seed);
   uint32_t Next();
-  double Unit();                      // [0, 1)
+  double Unit();  // [0, 1)
   double Range(double low, double high);
-  int UpTo(int n);                    // 0..n inclusive
+  int UpTo(int n);  // 0..n inclusive
 };
 
 constexpr double kPi = 3.14159265358979323846;

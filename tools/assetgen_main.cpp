@@ -39,8 +39,12 @@ double Sine(double x) {
   if (x > kPi / 2) x = kPi - x;
   if (x < -kPi / 2) x = -kPi - x;
   const double x2 = x * x;
-  return x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72 *
-         (1 - x2 / 110 * (1 - x2 / 156 * (1 - x2 / 210)))))));
+  return x *
+         (1 -
+          x2 / 6 *
+              (1 - x2 / 20 *
+                       (1 - x2 / 42 *
+                                (1 - x2 / 72 * (1 - x2 / 110 * (1 - x2 / 156 * (1 - x2 / 210)))))));
 }
 
 double Cosine(double x) { return Sine(x + kPi / 2); }
@@ -69,7 +73,8 @@ double SmoothStep(double edge0, double edge1, double x) {
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
-    std::fprintf(stderr, "skorvel-assetgen: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "skorvel-assetgen: cannot write %s: %s\n", path.c_str(),
+                 std::strerror(errno));
     return false;
   }
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -82,7 +87,8 @@ namespace {
 
 bool MakeDir(const std::string& path) {
   if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
-  std::fprintf(stderr, "skorvel-assetgen: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+  std::fprintf(stderr, "skorvel-assetgen: cannot create %s: %s\n", path.c_str(),
+               std::strerror(errno));
   return false;
 }
 

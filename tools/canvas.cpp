@@ -25,16 +25,16 @@ double Length(double x, double y) { return std::sqrt(x * x + y * y); }
 }  // namespace
 
 Sdf Circle(double cx, double cy, double radius) {
-  return {[=](double x, double y) { return Length(x - cx, y - cy) - radius; }, cx - radius, cy - radius,
-          cx + radius, cy + radius};
+  return {[=](double x, double y) { return Length(x - cx, y - cy) - radius; }, cx - radius,
+          cy - radius, cx + radius, cy + radius};
 }
 
 // Not an exact distance away from the axes, but close enough for one-pixel
 // edges on the mild ellipses used here.
 Sdf Ellipse(double cx, double cy, double rx, double ry) {
   const double k = std::min(rx, ry);
-  return {[=](double x, double y) { return (Length((x - cx) / rx, (y - cy) / ry) - 1) * k; }, cx - rx, cy - ry,
-          cx + rx, cy + ry};
+  return {[=](double x, double y) { return (Length((x - cx) / rx, (y - cy) / ry) - 1) * k; },
+          cx - rx, cy - ry, cx + rx, cy + ry};
 }
 
 Sdf RoundRect(double x0, double y0, double x1, double y1, double radius) {
@@ -42,7 +42,8 @@ Sdf RoundRect(double x0, double y0, double x1, double y1, double radius) {
   const double hx = (x1 - x0) / 2 - radius, hy = (y1 - y0) / 2 - radius;
   return {[=](double x, double y) {
             const double qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
-            return Length(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - radius;
+            return Length(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) -
+                   radius;
           },
           x0, y0, x1, y1};
 }
@@ -60,8 +61,10 @@ Sdf Capsule(Vec2 a, Vec2 b, double radius) {
 Sdf Polygon(std::vector<Vec2> v) {
   double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
   for (const Vec2& p : v) {
-    x0 = std::min(x0, p.x); y0 = std::min(y0, p.y);
-    x1 = std::max(x1, p.x); y1 = std::max(y1, p.y);
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
   }
   return {[v](double x, double y) {
             double d = (x - v[0].x) * (x - v[0].x) + (y - v[0].y) * (y - v[0].y);
@@ -72,7 +75,7 @@ Sdf Polygon(std::vector<Vec2> v) {
               const double h = Clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0, 1);
               const double bx = wx - ex * h, by = wy - ey * h;
               d = std::min(d, bx * bx + by * by);
-              const bool c1 = y >= v[i].y, c2 = y < v[j].y, c3 = ex * wy > ey * wx;
+              const bool c1 = y >= v[i].y, c2 = y<v[j].y, c3 = ex * wy> ey * wx;
               if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
             }
             return s * std::sqrt(d);
@@ -86,7 +89,8 @@ Sdf Union(Sdf a, Sdf b) {
 }
 
 Sdf Subtract(Sdf a, Sdf b) {
-  return {[a, b](double x, double y) { return std::max(a(x, y), -b(x, y)); }, a.x0, a.y0, a.x1, a.y1};
+  return {[a, b](double x, double y) { return std::max(a(x, y), -b(x, y)); }, a.x0, a.y0, a.x1,
+          a.y1};
 }
 
 Canvas::Canvas(int w, int h, Rgb fill, double alpha)
@@ -114,20 +118,22 @@ void Canvas::Fill(const Sdf& shape, const Paint& paint, double alpha, double sof
     for (int x = x0; x <= x1; ++x) {
       const double px = x + 0.5, py = y + 0.5;
       const double d = shape(px, py);
-      const double cover = softness <= 1 ? Clamp(0.5 - d, 0, 1) : SmoothStep(softness / 2, -softness / 2, d);
+      const double cover =
+          softness <= 1 ? Clamp(0.5 - d, 0, 1) : SmoothStep(softness / 2, -softness / 2, d);
       if (cover > 0) Blend(x, y, paint(px, py), alpha * cover);
     }
   }
 }
 
 void Canvas::Fill(const Sdf& shape, const Rgb& colour, double alpha, double softness) {
-  Fill(shape, [colour](double, double) { return colour; }, alpha, softness);
+  Fill(
+      shape, [colour](double, double) { return colour; }, alpha, softness);
 }
 
 void Canvas::Stroke(const Sdf& shape, const Rgb& colour, double alpha, double width) {
   const double half = width / 2;
-  Sdf ring{[shape, half](double x, double y) { return std::fabs(shape(x, y)) - half; }, shape.x0 - half,
-           shape.y0 - half, shape.x1 + half, shape.y1 + half};
+  Sdf ring{[shape, half](double x, double y) { return std::fabs(shape(x, y)) - half; },
+           shape.x0 - half, shape.y0 - half, shape.x1 + half, shape.y1 + half};
   Fill(ring, colour, alpha);
 }
 
@@ -136,14 +142,18 @@ void Canvas::Each(const std::function<Rgb(int x, int y, const Rgb& c)>& f) {
     for (int x = 0; x < width; ++x) {
       const int i = y * width + x;
       const Rgb c = f(x, y, {r[i], g[i], b[i]});
-      r[i] = c.r; g[i] = c.g; b[i] = c.b;
+      r[i] = c.r;
+      g[i] = c.g;
+      b[i] = c.b;
     }
   }
 }
 
 void Canvas::Glow(double cx, double cy, double rx, double ry, const Rgb& colour, double strength) {
-  const int x0 = std::max(0, static_cast<int>(cx - rx)), x1 = std::min(width - 1, static_cast<int>(cx + rx) + 1);
-  const int y0 = std::max(0, static_cast<int>(cy - ry)), y1 = std::min(height - 1, static_cast<int>(cy + ry) + 1);
+  const int x0 = std::max(0, static_cast<int>(cx - rx)),
+            x1 = std::min(width - 1, static_cast<int>(cx + rx) + 1);
+  const int y0 = std::max(0, static_cast<int>(cy - ry)),
+            y1 = std::min(height - 1, static_cast<int>(cy + ry) + 1);
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
@@ -161,9 +171,12 @@ void Canvas::Glow(double cx, double cy, double rx, double ry, const Rgb& colour,
 namespace {
 
 uint32_t Hash(int x, int y, uint32_t seed) {
-  uint32_t h = seed ^ (static_cast<uint32_t>(x) * 0x27D4EB2Du) ^ (static_cast<uint32_t>(y) * 0x165667B1u);
-  h ^= h >> 15; h *= 0x2C1B3C6Du;
-  h ^= h >> 12; h *= 0x297A2D39u;
+  uint32_t h =
+      seed ^ (static_cast<uint32_t>(x) * 0x27D4EB2Du) ^ (static_cast<uint32_t>(y) * 0x165667B1u);
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
   h ^= h >> 15;
   return h;
 }
@@ -213,8 +226,8 @@ TTF_Font* FontFor(int size, bool bold, int outline) {
   return f;
 }
 
-void Stamp(Canvas& c, TTF_Font* font, double x, double y, const std::string& text, const Rgb& colour,
-           double alpha) {
+void Stamp(Canvas& c, TTF_Font* font, double x, double y, const std::string& text,
+           const Rgb& colour, double alpha) {
   if (!font || text.empty()) return;
   SDL_Surface* raw = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!raw) return;
@@ -254,7 +267,9 @@ bool OpenFonts() {
   }
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
-  if (!ok) std::fprintf(stderr, "skorvel-assetgen: the IPAGothic font is not installed (fonts-ipafont-gothic)\n");
+  if (!ok)
+    std::fprintf(stderr,
+                 "skorvel-assetgen: the IPAGothic font is not installed (fonts-ipafont-gothic)\n");
   return ok;
 }
 
@@ -264,9 +279,10 @@ void CloseFonts() {
   TTF_Quit();
 }
 
-void DrawText(Canvas& c, double x, double y, int size, const std::string& text, const Rgb& colour, double alpha,
-              int outline, const Rgb& outlineColour, bool bold) {
-  if (outline > 0) Stamp(c, FontFor(size, bold, outline), x - outline, y - outline, text, outlineColour, alpha);
+void DrawText(Canvas& c, double x, double y, int size, const std::string& text, const Rgb& colour,
+              double alpha, int outline, const Rgb& outlineColour, bool bold) {
+  if (outline > 0)
+    Stamp(c, FontFor(size, bold, outline), x - outline, y - outline, text, outlineColour, alpha);
   Stamp(c, FontFor(size, bold, 0), x, y, text, colour, alpha);
 }
 
@@ -282,11 +298,14 @@ int TextWidth(int size, const std::string& text, bool bold) {
 
 namespace {
 
-uint8_t Quantise(double v, double dither) { return static_cast<uint8_t>(Clamp(std::floor(v + dither), 0, 255)); }
+uint8_t Quantise(double v, double dither) {
+  return static_cast<uint8_t>(Clamp(std::floor(v + dither), 0, 255));
+}
 
 SDL_Surface* ToSurface(const Canvas& c, bool alpha, uint64_t seed) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, alpha ? 32 : 24,
-                                                  alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, alpha ? 32 : 24,
+                                     alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
   if (!s) return nullptr;
   Rng rng(seed);
   const int bpp = alpha ? 4 : 3;
@@ -313,7 +332,8 @@ SDL_Surface* ToSurface(const Canvas& c, bool alpha, uint64_t seed) {
 bool SaveJpeg(const Canvas& c, const std::string& path, uint64_t ditherSeed) {
   SDL_Surface* s = ToSurface(c, false, ditherSeed);
   const bool ok = s && IMG_SaveJPG(s, path.c_str(), 92) == 0;
-  if (!ok) std::fprintf(stderr, "skorvel-assetgen: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+  if (!ok)
+    std::fprintf(stderr, "skorvel-assetgen: cannot write %s: %s\n", path.c_str(), IMG_GetError());
   SDL_FreeSurface(s);
   return ok;
 }
@@ -321,7 +341,8 @@ bool SaveJpeg(const Canvas& c, const std::string& path, uint64_t ditherSeed) {
 bool SavePng(const Canvas& c, const std::string& path, uint64_t ditherSeed) {
   SDL_Surface* s = ToSurface(c, true, ditherSeed);
   const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) std::fprintf(stderr, "skorvel-assetgen: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+  if (!ok)
+    std::fprintf(stderr, "skorvel-assetgen: cannot write %s: %s\n", path.c_str(), IMG_GetError());
   SDL_FreeSurface(s);
   return ok;
 }

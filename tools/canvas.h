@@ -72,8 +72,9 @@ bool OpenFonts();
 void CloseFonts();
 // Draws UTF-8 text with its top-left at (x, y); an outline of `outline`
 // pixels in outlineColour is drawn under it when outline > 0.
-void DrawText(Canvas& c, double x, double y, int size, const std::string& text, const Rgb& colour, double alpha,
-              int outline = 0, const Rgb& outlineColour = {0, 0, 0}, bool bold = false);
+void DrawText(Canvas& c, double x, double y, int size, const std::string& text, const Rgb& colour,
+              double alpha, int outline = 0, const Rgb& outlineColour = {0, 0, 0},
+              bool bold = false);
 int TextWidth(int size, const std::string& text, bool bold = false);
 
 // Encoders. Both add a fixed-seed dither before quantising so that gradients

@@ -63,8 +63,8 @@ void AddSweep(Samples& s, double start, double length, const std::function<doubl
 }
 
 // RBJ band-pass biquad over white noise, shaped by envAt.
-void AddNoise(Samples& s, Rng& rng, double start, double length, double centre, double q, double gain,
-              const std::function<double(double)>& envAt) {
+void AddNoise(Samples& s, Rng& rng, double start, double length, double centre, double q,
+              double gain, const std::function<double(double)>& envAt) {
   const double w0 = 2 * kPi * centre / kRate;
   const double alpha = Sine(w0) / (2 * q);
   const double a0 = 1 + alpha;
@@ -76,7 +76,10 @@ void AddNoise(Samples& s, Rng& rng, double start, double length, double centre, 
     const double t = static_cast<double>(i) / kRate - start;
     const double x = rng.Range(-1, 1);
     const double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1; x1 = x; y2 = y1; y1 = y;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
     s[i] += gain * envAt(t) * y;
   }
 }
@@ -117,7 +120,7 @@ void AddReverb(Samples& s, double wet) {
 // writes a 16-bit mono WAV.
 bool WriteWav(const std::string& path, Samples s, double peak) {
   const size_t n = s.size();
-  const size_t fadeIn = kRate / 500;                       // 2 ms
+  const size_t fadeIn = kRate / 500;                           // 2 ms
   const size_t fadeOut = std::min(n / 4, size_t{kRate / 40});  // up to 25 ms
   for (size_t i = 0; i < fadeIn && i < n; ++i) s[i] *= 0.5 - 0.5 * Cosine(kPi * i / fadeIn);
   for (size_t i = 0; i < fadeOut; ++i) s[n - 1 - i] *= 0.5 - 0.5 * Cosine(kPi * i / fadeOut);
@@ -126,13 +129,30 @@ bool WriteWav(const std::string& path, Samples s, double peak) {
   const double scale = loudest > 0 ? peak * 32767 / loudest : 0;
 
   std::vector<uint8_t> b;
-  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-  auto put16 = [&](uint16_t v) { b.push_back(static_cast<uint8_t>(v)); b.push_back(static_cast<uint8_t>(v >> 8)); };
-  auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i])); };
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto put16 = [&](uint16_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+  };
   const uint32_t dataBytes = static_cast<uint32_t>(n * 2);
-  tag("RIFF"); put32(36 + dataBytes); tag("WAVE");
-  tag("fmt "); put32(16); put16(1); put16(1); put32(kRate); put32(kRate * 2); put16(2); put16(16);
-  tag("data"); put32(dataBytes);
+  tag("RIFF");
+  put32(36 + dataBytes);
+  tag("WAVE");
+  tag("fmt ");
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(kRate);
+  put32(kRate * 2);
+  put16(2);
+  put16(16);
+  tag("data");
+  put32(dataBytes);
   for (double v : s) {
     const double q = std::floor(v * scale + 0.5);
     put16(static_cast<uint16_t>(static_cast<int16_t>(Clamp(q, -32767, 32767))));
@@ -173,10 +193,12 @@ Samples Start() {
   Samples s = Silence(1.3);
   Rng rng(0x5747);
   const double notes[5] = {523.3, 659.3, 784.0, 1046.5, 1318.5};
-  for (int i = 0; i < 5; ++i) AddBell(s, 0.07 * i, notes[i], i == 4 ? 0.9 : 0.6, i >= 3 ? 0.28 : 0.16);
+  for (int i = 0; i < 5; ++i)
+    AddBell(s, 0.07 * i, notes[i], i == 4 ? 0.9 : 0.6, i >= 3 ? 0.28 : 0.16);
   AddBell(s, 0.35, 523.3, 0.35, 0.35);
   AddBell(s, 0.35, 784.0, 0.3, 0.35);
-  AddNoise(s, rng, 0, 0.9, 7000, 1.2, 0.25, [](double t) { return SmoothStep(0, 0.3, t) * Exp(-t / 0.18); });
+  AddNoise(s, rng, 0, 0.9, 7000, 1.2, 0.25,
+           [](double t) { return SmoothStep(0, 0.3, t) * Exp(-t / 0.18); });
   AddReverb(s, 0.3);
   return s;
 }
@@ -184,8 +206,9 @@ Samples Start() {
 // A successful turn: a short pop falling in pitch.
 Samples Po2() {
   Samples s = Silence(0.1);
-  AddSweep(s, 0, 0.1, [](double t) { return 620 + 900 * Exp(-t / 0.012); }, 1.0,
-           [](double t) { return Pluck(t, 0.0015, 0.028); });
+  AddSweep(
+      s, 0, 0.1, [](double t) { return 620 + 900 * Exp(-t / 0.012); }, 1.0,
+      [](double t) { return Pluck(t, 0.0015, 0.028); });
   AddReverb(s, 0.1);
   return s;
 }
@@ -205,8 +228,9 @@ Samples Bachi() {
   Samples s = Silence(0.1);
   Rng rng(0xBAC1);
   AddNoise(s, rng, 0, 0.03, 3800, 0.7, 1.4, [](double t) { return Pluck(t, 0.0005, 0.005); });
-  AddSweep(s, 0, 0.1, [](double t) { return 110 + 140 * Exp(-t / 0.02); }, 0.9,
-           [](double t) { return Pluck(t, 0.001, 0.025); });
+  AddSweep(
+      s, 0, 0.1, [](double t) { return 110 + 140 * Exp(-t / 0.02); }, 0.9,
+      [](double t) { return Pluck(t, 0.001, 0.025); });
   AddBell(s, 0, 920, 0.25, 0.012);
   return s;
 }
@@ -215,8 +239,9 @@ Samples Bachi() {
 Samples Chu1() {
   Samples s = Silence(0.23);
   Rng rng(0xC401);
-  AddSweep(s, 0, 0.23, [](double t) { return 520 * Exp(t / 0.11); }, 0.9,
-           [](double t) { return SmoothStep(0, 0.01, t) * SmoothStep(0.23, 0.12, t); });
+  AddSweep(
+      s, 0, 0.23, [](double t) { return 520 * Exp(t / 0.11); }, 0.9,
+      [](double t) { return SmoothStep(0, 0.01, t) * SmoothStep(0.23, 0.12, t); });
   AddNoise(s, rng, 0.04, 0.19, 8000, 1.5, 0.35, [](double t) { return Pluck(t, 0.01, 0.05); });
   AddReverb(s, 0.15);
   return s;
@@ -226,8 +251,9 @@ Samples Chu1() {
 Samples Pikoon() {
   Samples s = Silence(0.55);
   AddSoftSquare(s, 0, 0.06, 1568.0, 0.5, 0.05);
-  AddSweep(s, 0.075, 0.475, [](double t) { return 2093.0 * (1 + 0.006 * Sine(2 * kPi * 7 * t)); }, 1.0,
-           [](double t) { return Pluck(t, 0.003, 0.14); });
+  AddSweep(
+      s, 0.075, 0.475, [](double t) { return 2093.0 * (1 + 0.006 * Sine(2 * kPi * 7 * t)); }, 1.0,
+      [](double t) { return Pluck(t, 0.003, 0.14); });
   AddReverb(s, 0.25);
   return s;
 }
@@ -252,9 +278,9 @@ bool WriteSounds(const std::string& soundDir) {
     double peak;
   };
   const Effect effects[] = {
-      {"cursor", Cursor, 0.5},  {"decide", Decide, 0.7}, {"cancel", Cancel, 0.6},
-      {"start", Start, 0.8},    {"po2", Po2, 0.6},       {"gasa", Gasa, 0.6},
-      {"bachi", Bachi, 0.75},   {"chu1", Chu1, 0.7},     {"pikoon", Pikoon, 0.7},
+      {"cursor", Cursor, 0.5},     {"decide", Decide, 0.7}, {"cancel", Cancel, 0.6},
+      {"start", Start, 0.8},       {"po2", Po2, 0.6},       {"gasa", Gasa, 0.6},
+      {"bachi", Bachi, 0.75},      {"chu1", Chu1, 0.7},     {"pikoon", Pikoon, 0.7},
       {"GameOver", GameOver, 0.7},
   };
   for (const Effect& e : effects) {

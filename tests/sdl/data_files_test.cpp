@@ -37,11 +37,13 @@ uint32_t BE(const std::vector<uint8_t>& b, size_t at, int bytes) {
   return v;
 }
 
-const char* const kPictures[] = {"bg00.jpg", "bg01.jpg",  "bg02.jpg",       "bg03.jpg",     "bg04.jpg",
-                                 "cursor.png", "pieceT.png", "controller.png", "keyBoard.png", "cameraIcon.jpg"};
-const char* const kEffects[] = {"cursor", "decide", "cancel", "start", "po2",
+const char* const kPictures[] = {"bg00.jpg",     "bg01.jpg",      "bg02.jpg",   "bg03.jpg",
+                                 "bg04.jpg",     "cursor.png",    "pieceT.png", "controller.png",
+                                 "keyBoard.png", "cameraIcon.jpg"};
+const char* const kEffects[] = {"cursor", "decide", "cancel", "start",  "po2",
                                 "gasa",   "bachi",  "chu1",   "pikoon", "GameOver"};
-const char* const kTunes[] = {"fantasy01.mid", "fantasy04.mid", "up01.mid", "A.mid", "A'.mid", "orc02.mid"};
+const char* const kTunes[] = {"fantasy01.mid", "fantasy04.mid", "up01.mid",
+                              "A.mid",         "A'.mid",        "orc02.mid"};
 
 // ---------------------------------------------------------------------------
 // Pictures
@@ -86,10 +88,11 @@ TEST_F(DataFiles, EveryPictureLoadsThroughThePlatformAtItsSize) {
     bool transparent;
   };
   const Size sizes[] = {
-      {"bg00.jpg", 640, 480, false},     {"bg01.jpg", 640, 480, false},      {"bg02.jpg", 640, 480, false},
-      {"bg03.jpg", 640, 480, false},     {"bg04.jpg", 640, 480, false},      {"keyBoard.png", 640, 480, true},
-      {"controller.png", 640, 480, true}, {"cursor.png", 30, 24, true},     {"pieceT.png", 150, 110, true},
-      {"cameraIcon.jpg", 48, 40, false},
+      {"bg00.jpg", 640, 480, false},      {"bg01.jpg", 640, 480, false},
+      {"bg02.jpg", 640, 480, false},      {"bg03.jpg", 640, 480, false},
+      {"bg04.jpg", 640, 480, false},      {"keyBoard.png", 640, 480, true},
+      {"controller.png", 640, 480, true}, {"cursor.png", 30, 24, true},
+      {"pieceT.png", 150, 110, true},     {"cameraIcon.jpg", 48, 40, false},
   };
   for (const Size& s : sizes) {
     SCOPED_TRACE(s.file);
@@ -113,7 +116,8 @@ TEST_F(DataFiles, PicturesKeepTheAreasTheScreensDrawOnReadable) {
   // The well projects into about x 215..425, y 44..434: dark so the cubes read.
   EXPECT_LT(play.Luminance(215, 44, 425, 434), 50);
   // The HUD columns: mid to light, for outlined texts.
-  for (const SDL_Rect r : {SDL_Rect{40, 170, 160, 260}, SDL_Rect{460, 20, 160, 420}, SDL_Rect{40, 10, 160, 140}}) {
+  for (const SDL_Rect r :
+       {SDL_Rect{40, 170, 160, 260}, SDL_Rect{460, 20, 160, 420}, SDL_Rect{40, 10, 160, 140}}) {
     const double l = play.Luminance(r.x, r.y, r.x + r.w, r.y + r.h);
     EXPECT_GT(l, 90) << r.x << "," << r.y;
     EXPECT_LT(l, 220) << r.x << "," << r.y;
@@ -154,7 +158,8 @@ Wav ParseWav(const std::vector<uint8_t>& b) {
       w.rate = static_cast<int>(LE(b, at + 12, 4));
       w.bits = static_cast<int>(LE(b, at + 22, 2));
     } else if (tag == "data") {
-      for (uint32_t i = 0; i + 1 < size; i += 2) w.samples.push_back(static_cast<int16_t>(LE(b, at + 8 + i, 2)));
+      for (uint32_t i = 0; i + 1 < size; i += 2)
+        w.samples.push_back(static_cast<int16_t>(LE(b, at + 8 + i, 2)));
     }
     at += 8 + size + (size & 1);
   }
@@ -195,7 +200,7 @@ TEST_F(DataFiles, EffectsLoadAndStayWithinTheWaitsTheyCause) {
 struct Tune {
   std::string error;  // empty when well-formed
   int format = -1, tracks = 0, division = 0;
-  std::vector<uint32_t> trackEnds;          // tick of each end-of-track event
+  std::vector<uint32_t> trackEnds;                    // tick of each end-of-track event
   std::vector<std::pair<uint32_t, uint32_t>> tempos;  // tick, microseconds per quarter
   int beatsPerBar = 4, beatUnit = 4;
   std::set<int> channelsWithNotes;
@@ -300,7 +305,8 @@ double Seconds(const Tune& t, uint32_t tick) {
 
 TEST(TuneParser, RejectsBrokenFilesAndFindsHangingNotes) {
   auto file = [](std::vector<uint8_t> track) {
-    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k'};
+    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0,  0,   0,   6,   0,
+                              0,   0,   1,   0,   96, 'M', 'T', 'r', 'k'};
     PutBE(b, static_cast<uint32_t>(track.size()), 4);
     b.insert(b.end(), track.begin(), track.end());
     return b;
@@ -308,9 +314,10 @@ TEST(TuneParser, RejectsBrokenFilesAndFindsHangingNotes) {
   EXPECT_EQ(ParseMidi(file({0, 0x90, 60, 64, 96, 0x80, 60, 0, 0, 0xFF, 0x2F, 0})).error, "");
   EXPECT_EQ(ParseMidi(file({0, 0x90, 60, 64, 96, 0x80, 60, 0, 0, 0xFF, 0x2F, 0})).hangingNotes, 0);
   EXPECT_EQ(ParseMidi(file({0, 0x90, 60, 64, 0, 0xFF, 0x2F, 0})).hangingNotes, 1);
-  EXPECT_NE(ParseMidi(file({0, 0x90, 60, 64, 96, 0x80, 60, 0})).error, "");            // no end of track
-  EXPECT_NE(ParseMidi(file({0, 0xFF, 0x2F, 0, 0, 0x90, 60, 64})).error, "");           // events after it
-  EXPECT_NE(ParseMidi({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 96}).error, "");  // tracks missing
+  EXPECT_NE(ParseMidi(file({0, 0x90, 60, 64, 96, 0x80, 60, 0})).error, "");   // no end of track
+  EXPECT_NE(ParseMidi(file({0, 0xFF, 0x2F, 0, 0, 0x90, 60, 64})).error, "");  // events after it
+  EXPECT_NE(ParseMidi({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 96}).error,
+            "");  // tracks missing
 }
 
 TEST_F(DataFiles, TunesAreCleanLoopsOfHalfAMinuteToAMinuteAndAHalf) {
