@@ -1,0 +1,117 @@
+# Helpers for driving the real program under Xvfb. Sourced by the e2e scripts.
+#   GAME      path of the skorvel-blimet binary
+#   REPO      repository root (Data/ is taken from there)
+set -uo pipefail
+
+E2E_TMP=$(mktemp -d /tmp/skorvel-e2e.XXXXXX)
+XVFB_PID=""
+GAME_PID=""
+WID=""
+
+e2e_cleanup() {
+  [[ -n "$GAME_PID" ]] && kill "$GAME_PID" 2>/dev/null
+  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+  [[ -n "${E2E_SHOT:-}" ]] && cp "$E2E_SHOT" /tmp/e2e-last-fail.png
+  echo "FAIL: $*" >&2
+  if [[ -n "${E2E_SHOT:-}" && -f "$E2E_SHOT" ]]; then
+    mkdir -p "$REPO/build-e2e-failures"
+    cp "$E2E_SHOT" "$REPO/build-e2e-failures/" 2>/dev/null
+  fi
+  exit 1
+}
+
+# Starts Xvfb on the first free display from :90 on.
+start_xvfb() {
+  local n
+  for n in $(seq 90 190); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 1 50); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+  done
+  fail "no free X display for Xvfb"
+}
+
+# Starts the game in directory $1 (which holds, or lacks, Data/) and waits for its window.
+start_game() {
+  local dir=$1
+  (cd "$dir" && SDL_AUDIODRIVER=${E2E_AUDIO:-dummy} exec "$GAME" >"$E2E_TMP/game.log" 2>&1) &
+  GAME_PID=$!
+  WID=$(timeout 15 xdotool search --sync --onlyvisible --name "Skorvel Blimet" | head -n 1)
+  [[ -n "$WID" ]] || fail "the game window did not appear"
+  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  sleep 0.5
+}
+
+# Frames are 1/60 s; the helpers wait in whole frames.
+frames() { sleep "$(awk -v n="$1" 'BEGIN { printf "%.3f", n / 60 }')"; }
+
+key_down() { xdotool keydown "$1"; }
+key_up() { xdotool keyup "$1"; }
+# Holds a key for about n frames (default 4) and lets a few frames pass after it.
+press() {
+  local key=$1 n=${2:-4}
+  xdotool keydown "$key"
+  frames "$n"
+  xdotool keyup "$key"
+  frames 6
+}
+
+# Saves the window's 640 x 480 picture as $E2E_TMP/$1.png and sets E2E_SHOT.
+shot() {
+  E2E_SHOT="$E2E_TMP/$1.png"
+  import -window "$WID" "$E2E_SHOT" 2>/dev/null || fail "screenshot $1 failed"
+}
+
+# Prints "r g b" of pixel (x, y) of the last screenshot.
+pixel() {
+  convert "$E2E_SHOT" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
+}
+
+# True when pixel (x, y) is within `tol` of (r, g, b) on every channel.
+pixel_near() {
+  local x=$1 y=$2 r=$3 g=$4 b=$5 tol=${6:-24} pr pg pb
+  read -r pr pg pb < <(pixel "$x" "$y")
+  (( ${pr#-} >= 0 )) || return 1
+  (( (pr - r) * (pr - r) <= tol * tol && (pg - g) * (pg - g) <= tol * tol && (pb - b) * (pb - b) <= tol * tol ))
+}
+
+# Counts pixels of the last screenshot in a region (w x h + x + y) close to colour (r, g, b).
+count_colour() {
+  local geometry=$1 r=$2 g=$3 b=$4 fuzz=${5:-3}
+  convert "$E2E_SHOT" -alpha off -crop "$geometry" +repage -fuzz "$fuzz%" -fill white \
+    -opaque "rgb($r,$g,$b)" -fuzz 0 -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Waits up to $1 seconds for the game to end; sets GAME_STATUS to its exit
+# status, or to "timeout". Not to be called in a subshell: only this shell can
+# wait for the game.
+wait_game() {
+  local limit=$1 i
+  for i in $(seq 1 $((limit * 20))); do
+    game_running || break
+    sleep 0.05
+  done
+  if game_running; then
+    GAME_STATUS=timeout
+    return
+  fi
+  wait "$GAME_PID"
+  GAME_STATUS=$?
+  GAME_PID=""
+}

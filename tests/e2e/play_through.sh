@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The real program under Xvfb, driven by real key presses: title, menus, setup,
+# a game played to its end, and back to the title. Pixels are checked where the
+# game draws. With SHOTS_DIR set, the README's screenshots are written there.
+#   usage: play_through.sh GAME_BINARY REPO_ROOT
+GAME=$1
+REPO=$2
+source "$REPO/tests/e2e/lib.sh"
+
+keep() { [[ -n "${SHOTS_DIR:-}" ]] && mkdir -p "$SHOTS_DIR" && cp "$E2E_SHOT" "$SHOTS_DIR/$1.png"; }
+
+start_xvfb
+mkdir -p "$E2E_TMP/run"
+ln -s "$REPO/Data" "$E2E_TMP/run/Data"
+start_game "$E2E_TMP/run"
+
+# Title: the prompt blinks, 16 frames shown in every 24.
+shown=0
+hidden=0
+for i in $(seq 1 20); do
+  shot "title"
+  n=$(count_colour 232x28+208+278 100 100 100 3)
+  if (( n > 150 )); then shown=$((shown + 1)); elif (( n < 20 )); then hidden=$((hidden + 1)); fi
+  (( shown > 0 && hidden > 0 && i >= 6 )) && break
+  sleep 0.05
+done
+(( shown > 0 )) || fail "the prompt never showed"
+(( hidden > 0 )) || fail "the prompt never blinked off"
+while (( $(count_colour 232x28+208+278 100 100 100 3) < 150 )); do shot "title"; done
+keep title
+echo "ok: title prompt blinks ($shown shown, $hidden hidden)"
+
+# Z at the prompt, then MAIN GAME: the setup screen shows the empty well's
+# grid through the default view (its left edge at x 224).
+press z
+sleep 0.8  # the confirm sound at the prompt holds the game still while it plays
+press z
+shot "setup"
+pixel_near 224 192 100 100 100 12 || fail "no grid line at the well's left edge on the setup screen ($(pixel 224 192))"
+pixel_near 416 300 100 100 100 12 || fail "no grid line at the well's right edge on the setup screen ($(pixel 416 300))"
+keep setup
+echo "ok: setup shows the well's grid"
+
+# GAME START: the new piece covers board cell (4, 1) at its spawn place, or
+# (4, 2) if gravity has already moved it a row.
+is_piece_colour() {  # bright, saturated: a cube face, not the grey grid or the dark well
+  local r g b
+  read -r r g b < <(pixel "$1" "$2")
+  local max=$r min=$r
+  for v in $g $b; do (( v > max )) && max=$v; (( v < min )) && min=$v; done
+  (( max >= 200 && max - min >= 60 ))
+}
+press z
+shot "play-start"
+is_piece_colour 310 77 || is_piece_colour 310 99 || fail "no piece at its spawn cells ($(pixel 310 77), $(pixel 310 99))"
+echo "ok: a piece stands at its spawn cells"
+
+# Hard drop: the piece lands on the floor; every kind covers cell (4, 19) there.
+press Up
+shot "dropped"
+is_piece_colour 311 425 || fail "no block on the floor after a hard drop ($(pixel 311 425))"
+echo "ok: hard drop lands on the floor"
+press Left 4
+press Left 4
+press Up
+press Right 4
+press Right 4
+press Right 4
+press Up
+shot "play"
+keep play
+
+# Pause and resume.
+press Return
+shot "pause"
+(( $(count_colour 260x70+230+160 200 200 200 3) > 300 )) || fail "no PAUSE text"
+keep pause
+press Return
+shot "resumed"
+(( $(count_colour 260x70+230+160 200 200 200 3) < 100 )) || fail "still paused after the second Enter"
+echo "ok: pause and resume"
+
+# Grid off: the dark back panel fills an empty cell (0, 5); grid on again.
+press g
+shot "panel"
+pixel_near 233 163 32 32 32 10 || fail "no dark back panel with the grid off ($(pixel 233 163))"
+press g
+shot "grid"
+pixel_near 233 163 32 32 32 10 && fail "the back panel stayed after the grid came back"
+echo "ok: grid toggles"
+
+# Camera: the camera badge appears at the top left while the camera follows.
+read -r r0 g0 b0 < <(pixel 12 12)
+press Shift_L
+shot "camera"
+read -r r1 g1 b1 < <(pixel 12 12)
+(( (r1 - r0) ** 2 + (g1 - g0) ** 2 + (b1 - b0) ** 2 > 900 )) || fail "no camera badge ($r0 $g0 $b0 -> $r1 $g1 $b1)"
+press Shift_L
+echo "ok: camera toggles"
+
+# Hard drops until the well overflows.
+over=0
+for i in $(seq 1 80); do
+  press Up 3
+  shot "overflow"
+  if (( $(count_colour 55x64+160+200 100 100 100 3) > 150 )); then over=1; break; fi
+done
+(( over == 1 )) || fail "no GAME OVER after 80 hard drops"
+keep gameover
+echo "ok: GAME OVER after $i hard drops"
+
+# Z held for a few frames leaves it for the title's main menu.
+press z 6
+shot "back"
+(( $(count_colour 55x64+160+200 100 100 100 3) < 30 )) || fail "still on GAME OVER"
+read -r r g b < <(pixel 490 110)
+(( r > 150 && b > 150 && g < 150 )) || fail "the title's tee picture is not at (420, 40) ($r $g $b)"
+echo "ok: back on the title"
+
+xdotool keydown Escape
+wait_game 5
+xdotool keyup Escape
+[[ "$GAME_STATUS" == "0" ]] || fail "Escape ended the game with status $GAME_STATUS"
+echo "ok: Escape ends the program with status 0"
