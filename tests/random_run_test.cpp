@@ -1,0 +1,243 @@
+// Long runs of random input through the whole program, checking after every
+// frame that the game's records are still in a state the game can be in.
+//
+// The input is random but biased per screen so that games really start and
+// end: mostly Z on the menus, moves and drops in play, Z held on the game-over
+// screen. A pass that ends the loop (Escape, EXIT) starts the program afresh.
+//
+// SKORVEL_LONG=1 runs a million frames; otherwise a shorter run keeps the
+// suite quick. SKORVEL_SEED picks another seed for the input.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "app/input.h"
+#include "app/settings.h"
+#include "game/playfield.h"
+#include "screens/controls.h"
+#include "screens/setup.h"
+#include "screens/title.h"
+#include "tests/harness.h"
+#include "tests/soak/random_player.h"
+
+namespace {
+
+constexpr Screen kScreens[] = {Title, Controls, Setup, Play, Pause, Ending, GameOver};
+
+bool EnvIs(const char* name, const char* value) {
+  const char* set = std::getenv(name);
+  return set != nullptr && std::strcmp(set, value) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Invariants. Each returns "" when the records are sound, else what is wrong.
+
+std::string CheckBoard() {
+  for (int32_t c = 0; c < kBoardColumns; ++c) {
+    for (int32_t r = 0; r < kBoardRows; ++r) {
+      const int32_t cell = playfield.board[c][r];
+      if (cell < 0 || cell > 7) {
+        return "board cell (" + std::to_string(c) + ", " + std::to_string(r) + ") holds " +
+               std::to_string(cell);
+      }
+    }
+  }
+  // Blocks only lock resting on the floor or on other blocks, and clearing a
+  // row pulls everything above it down: the occupied rows are one band that
+  // reaches up from the bottom row.
+  bool emptySeen = false;
+  for (int32_t r = kBoardRows - 1; r >= 0; --r) {
+    bool occupied = false;
+    for (int32_t c = 0; c < kBoardColumns; ++c) {
+      occupied = occupied || playfield.board[c][r] != 0;
+    }
+    if (occupied && emptySeen) {
+      return "row " + std::to_string(r) + " is occupied above an empty row";
+    }
+    emptySeen = emptySeen || !occupied;
+  }
+  return "";
+}
+
+std::string CheckPiece() {
+  int32_t count = 0;
+  int32_t kind = 0;
+  for (int32_t c = 0; c < kGridSize; ++c) {
+    for (int32_t r = 0; r < kGridSize; ++r) {
+      const int32_t cell = playfield.piece.cells[c][r];
+      if (cell == 0) {
+        continue;
+      }
+      if (cell < 1 || cell > 7 || (kind != 0 && cell != kind)) {
+        return "piece mixes kinds or holds " + std::to_string(cell);
+      }
+      kind = cell;
+      ++count;
+    }
+  }
+  if (count == 0) {
+    return "";
+  }
+  if (count != 4) {
+    return "piece has " + std::to_string(count) + " cells";
+  }
+  if (playfield.piece.cells[2][2] == 0) {
+    return "piece misses its centre";
+  }
+  return "";
+}
+
+std::string CheckCounters() {
+  const Playfield& p = playfield;
+  if (p.score < 0 || p.best < p.score || p.lines < 0 || p.chain < 0 || settings.level < 1) {
+    return "score " + std::to_string(p.score) + " best " + std::to_string(p.best) + " lines " +
+           std::to_string(p.lines) + " chain " + std::to_string(p.chain) + " level " +
+           std::to_string(settings.level);
+  }
+  return "";
+}
+
+std::string CheckScreensAndSettings() {
+  bool known = false;
+  for (Screen s : kScreens) {
+    known = known || screen == s;
+  }
+  if (!known) {
+    return "screen " + std::to_string(static_cast<int32_t>(screen));
+  }
+  auto within = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
+  if (!within(titleCursor, 0, 2) || !within(controlsCursor, 0, 2) || !within(setupCursor, 0, 5) ||
+      !within(titlePhase, 0, 2)) {
+    return "cursor out of range: title " + std::to_string(titleCursor) + " controls " +
+           std::to_string(controlsCursor) + " setup " + std::to_string(setupCursor) + " phase " +
+           std::to_string(titlePhase);
+  }
+  if (!within(settings.windowed, 0, 1) || !within(settings.gridVisible, 0, 1) ||
+      !within(settings.cameraFollow, 0, 1) || !within(settings.musicChoice, 0, 3)) {
+    return "settings out of range: windowed " + std::to_string(settings.windowed) + " grid " +
+           std::to_string(settings.gridVisible) + " camera " +
+           std::to_string(settings.cameraFollow) + " music " + std::to_string(settings.musicChoice);
+  }
+  return "";
+}
+
+std::string CheckInvariants() {
+  for (auto check : {CheckBoard, CheckPiece, CheckCounters, CheckScreensAndSettings}) {
+    std::string problem = check();
+    if (!problem.empty()) {
+      return problem;
+    }
+  }
+  return "";
+}
+
+struct RunCounts {
+  int64_t frames = 0;
+  int32_t restarts = 0;
+  int32_t games = 0;
+  int32_t gameOvers = 0;
+  int32_t endings = 0;
+  int32_t forcedEndings = 0;
+  int32_t windowToggles = 0;
+  int64_t visits[8] = {};
+};
+
+void StartAgain() {
+  ASSERT_EQ(StartFreshGame(), 0);
+  Fake().recording = false;
+}
+
+TEST(RandomRun, AnyInputKeepsTheGameSound) {
+  const bool longRun = EnvIs("SKORVEL_LONG", "1");
+  const int64_t totalFrames = longRun ? 1000000 : 150000;
+  const char* seedText = std::getenv("SKORVEL_SEED");
+  const uint32_t seed =
+      seedText != nullptr ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : 20260101u;
+  RandomPlayer player(seed, PlayerOptions{4000, true, 0.05});
+  RunCounts counts;
+  const auto started = std::chrono::steady_clock::now();
+
+  StartAgain();
+  counts.visits[screen] += 1;
+  int32_t windowed = settings.windowed;
+
+  while (counts.frames < totalFrames) {
+    player.NextFrame(Fake().keys, &Fake().pad);
+    const Screen before = screen;
+    const int32_t gameBefore = counts.games;
+    const bool going = StepFrame();
+    counts.frames += 1;
+    if (!going) {
+      counts.restarts += 1;
+      StartAgain();
+      if (HasFatalFailure()) return;
+      windowed = settings.windowed;
+      counts.visits[screen] += 1;
+      player.Forget();
+      continue;
+    }
+
+    const std::string problem = CheckInvariants();
+    if (!problem.empty()) {
+      FAIL() << "frame " << counts.frames << " (seed " << seed << ", screen " << before << " -> "
+             << screen << "): " << problem;
+    }
+
+    if (settings.windowed != windowed) {
+      counts.windowToggles += 1;
+      windowed = settings.windowed;
+    }
+    if (screen != before) {
+      counts.visits[screen] += 1;
+      if (before == Screen::Setup && screen == Play) {
+        counts.games += 1;
+      } else if (before == Play && screen == GameOver) {
+        counts.gameOvers += 1;
+      } else if (before == Play && screen == Ending) {
+        counts.endings += 1;
+      }
+    }
+    // Scores of 100000 are out of reach of random play: lift two games there
+    // so that the ending is played too.
+    if (counts.games != gameBefore && (counts.games == 2 || counts.games == 40)) {
+      playfield.score = 150000;
+      playfield.best = playfield.best > playfield.score ? playfield.best : playfield.score;
+      counts.forcedEndings += 1;
+    }
+  }
+
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf(
+      "random run: %lld frames in %.1f s (seed %u), %d games, %d game overs, %d endings "
+      "(%d forced), %d restarts, %d window toggles, %d pad unplugs\n",
+      static_cast<long long>(counts.frames), seconds, seed, counts.games, counts.gameOvers,
+      counts.endings, counts.forcedEndings, counts.restarts, counts.windowToggles, player.unplugs);
+  std::printf("screen visits:");
+  for (Screen s : kScreens) {
+    std::printf(" %d:%lld", static_cast<int32_t>(s), static_cast<long long>(counts.visits[s]));
+  }
+  std::printf("\n");
+
+  // The player must really have gone everywhere, or the run proved little.
+  for (Screen s : kScreens) {
+    EXPECT_GT(counts.visits[s], 0) << "screen " << s << " never visited";
+  }
+  EXPECT_GE(counts.games, totalFrames / 10000);
+  EXPECT_GE(counts.gameOvers, totalFrames / 20000);
+  EXPECT_GE(counts.endings, 1);
+  EXPECT_GT(counts.restarts, 0);
+  EXPECT_GT(counts.windowToggles, 0);
+  EXPECT_GT(player.unplugs, 0);
+}
+
+}  // namespace
