@@ -204,6 +204,11 @@ int32_t PlatformInit() {
   ClearRun();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Lines through the renderer's own line call. SDL's default turns every
+  // line into one point per pixel, allocated on the heap past 16 pixels: the
+  // grid and the cube edges are some 2500 lines a frame, and that method took
+  // a quarter of the heaviest play frame on the software renderer.
+  SDL_SetHint(SDL_HINT_RENDER_LINE_METHOD, "2");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return -1;
   }
