@@ -43,6 +43,7 @@ int32_t LoadImageFile(const char* path, int32_t /*flags*/) {
     SDL_FreeSurface(surface);
     return -1;
   }
+  ++sdlRun.texturesCreated;
   pictures.push_back(Picture{surface, texture, sdlRun.generation});
   return static_cast<int32_t>(pictures.size() - 1);
 }
@@ -86,6 +87,7 @@ void ReuploadImages() {
         SDL_DestroyTexture(picture.texture);
       }
       picture.texture = SDL_CreateTextureFromSurface(sdlRun.renderer, picture.surface);
+      ++sdlRun.texturesCreated;
     }
   }
 }

@@ -28,6 +28,9 @@ struct SdlRun {
   bool focused = false;
   bool everFocused = false;  // a window that never had the focus does not wait for it
   bool minimised = false;
+  // Every texture made since PlatformInit, pictures and texts alike: a steady
+  // frame must not add to it.
+  int64_t texturesCreated = 0;
 };
 
 extern SdlConfig sdlConfig;

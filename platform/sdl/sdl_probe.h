@@ -11,6 +11,8 @@ uint32_t ProbeReadPixel(int32_t x, int32_t y);
 bool ProbeReadBackBuffer(uint32_t* pixels);
 // Textures alive now: images and cached texts.
 int32_t ProbeLiveTextureCount();
+// Textures made since PlatformInit, whether or not they still live.
+int64_t ProbeTexturesCreated();
 // Puts the generator of RandomUpTo in a known state.
 void ProbeSeedRandom(uint32_t seed);
 // Whether the mixer opened an audio device.

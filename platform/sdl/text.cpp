@@ -23,6 +23,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -44,11 +45,20 @@ struct Font {
   int32_t generation;
 };
 
+// One white render, cut down to the box of its visible pixels: a line's
+// leading blanks and the empty band above and below the glyphs cost as much
+// to blend as ink does (the title's letters are drawn with up to six leading
+// blanks each). (dx, dy) is where the box lay in the render; a render with no
+// visible pixel keeps no texture.
+struct Layer {
+  SDL_Texture* texture;
+  int dx, dy;
+  int w, h;
+};
+
 struct RenderedText {
-  SDL_Texture* outline;
-  SDL_Texture* glyphs;
-  int outlineW, outlineH;
-  int glyphsW, glyphsH;
+  Layer outline;
+  Layer glyphs;
   uint64_t lastUsed;
 };
 
@@ -58,6 +68,8 @@ struct TextState {
   std::string facePath;
   std::vector<Font> fonts;
   std::unordered_map<std::string, RenderedText> cache;
+  // Reused for every look-up, so a cached text costs no heap allocation.
+  std::string lookupKey;
   int64_t cachedPixels = 0;
   uint64_t useCounter = 0;
 };
@@ -114,11 +126,22 @@ const Font* LiveFont(int32_t handle) {
   return &font;
 }
 
+int64_t PixelsOf(const RenderedText& entry) {
+  return static_cast<int64_t>(entry.outline.w) * entry.outline.h +
+         static_cast<int64_t>(entry.glyphs.w) * entry.glyphs.h;
+}
+
+void DropLayer(Layer& layer) {
+  if (layer.texture != nullptr) {
+    SDL_DestroyTexture(layer.texture);
+    layer.texture = nullptr;
+  }
+}
+
 void DropEntry(RenderedText& entry) {
-  SDL_DestroyTexture(entry.outline);
-  SDL_DestroyTexture(entry.glyphs);
-  text.cachedPixels -= static_cast<int64_t>(entry.outlineW) * entry.outlineH +
-                       static_cast<int64_t>(entry.glyphsW) * entry.glyphsH;
+  DropLayer(entry.outline);
+  DropLayer(entry.glyphs);
+  text.cachedPixels -= PixelsOf(entry);
 }
 
 void EvictLeastRecent() {
@@ -134,58 +157,106 @@ void EvictLeastRecent() {
   }
 }
 
-SDL_Texture* WhiteTexture(TTF_Font* font, const char* utf8, int* w, int* h) {
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font, utf8, SDL_Color{255, 255, 255, 255});
-  if (surface == nullptr) {
-    return nullptr;
+// The box of pixels with any alpha in a 32-bit render; empty when none.
+SDL_Rect VisibleBox(const SDL_Surface* surface) {
+  const Uint32 alphaMask = surface->format->Amask;
+  int left = surface->w, top = surface->h, right = -1, bottom = -1;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      static_cast<ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      if ((row[x] & alphaMask) != 0) {
+        left = x < left ? x : left;
+        right = x > right ? x : right;
+        top = y < top ? y : top;
+        bottom = y;
+      }
+    }
   }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(sdlRun.renderer, surface);
-  *w = surface->w;
-  *h = surface->h;
+  if (right < 0) {
+    return SDL_Rect{0, 0, 0, 0};
+  }
+  return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+// false when the text could not be rendered at all. A render that is all
+// blank succeeds with no texture.
+bool WhiteLayer(TTF_Font* font, const char* utf8, Layer* layer) {
+  *layer = Layer{};
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, utf8, SDL_Color{255, 255, 255, 255});
+  if (rendered == nullptr) {
+    return false;
+  }
+  SDL_Surface* surface = rendered;
+  if (rendered->format->BytesPerPixel != 4 || rendered->format->Amask == 0) {
+    surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (surface == nullptr) {
+      return false;
+    }
+  }
+  const SDL_Rect box = VisibleBox(surface);
+  bool ok = true;
+  if (box.w > 0) {
+    // A view of the box inside the render, sharing its pixels.
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+        static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(box.y) * surface->pitch +
+            static_cast<ptrdiff_t>(box.x) * 4,
+        box.w, box.h, 32, surface->pitch, surface->format->format);
+    SDL_Texture* texture =
+        view != nullptr ? SDL_CreateTextureFromSurface(sdlRun.renderer, view) : nullptr;
+    if (view != nullptr) {
+      SDL_FreeSurface(view);
+    }
+    if (texture != nullptr) {
+      ++sdlRun.texturesCreated;
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      *layer = Layer{texture, box.x, box.y, box.w, box.h};
+    } else {
+      ok = false;
+    }
+  }
   SDL_FreeSurface(surface);
-  if (texture != nullptr) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  }
-  return texture;
+  return ok;
 }
 
 const RenderedText* Rendered(int32_t handle, const Font& font, const char* utf8) {
-  std::string key = std::to_string(handle);
-  key += '\n';
-  key += utf8;
+  std::string& key = text.lookupKey;
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%d\n", static_cast<int>(handle));
+  key.assign(prefix);
+  key.append(utf8);
   auto found = text.cache.find(key);
   if (found != text.cache.end()) {
     found->second.lastUsed = ++text.useCounter;
     return &found->second;
   }
   RenderedText entry{};
-  entry.outline = WhiteTexture(font.outlined, utf8, &entry.outlineW, &entry.outlineH);
-  entry.glyphs = WhiteTexture(font.plain, utf8, &entry.glyphsW, &entry.glyphsH);
-  if (entry.outline == nullptr || entry.glyphs == nullptr) {
-    if (entry.outline != nullptr) {
-      SDL_DestroyTexture(entry.outline);
-    }
-    if (entry.glyphs != nullptr) {
-      SDL_DestroyTexture(entry.glyphs);
-    }
+  if (!WhiteLayer(font.outlined, utf8, &entry.outline) ||
+      !WhiteLayer(font.plain, utf8, &entry.glyphs)) {
+    DropLayer(entry.outline);
+    DropLayer(entry.glyphs);
     return nullptr;
   }
-  const int64_t pixels = static_cast<int64_t>(entry.outlineW) * entry.outlineH +
-                         static_cast<int64_t>(entry.glyphsW) * entry.glyphsH;
+  const int64_t pixels = PixelsOf(entry);
   while (!text.cache.empty() &&
          (text.cache.size() >= kMaxCachedTexts || text.cachedPixels + pixels > kMaxCachedPixels)) {
     EvictLeastRecent();
   }
   entry.lastUsed = ++text.useCounter;
   text.cachedPixels += pixels;
-  return &text.cache.emplace(std::move(key), entry).first->second;
+  return &text.cache.emplace(key, entry).first->second;
 }
 
-void CopyTinted(SDL_Texture* texture, int x, int y, int w, int h, Colour colour) {
-  SDL_SetTextureColorMod(texture, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
-                         static_cast<Uint8>(colour));
-  const SDL_Rect place{x, y, w, h};
-  SDL_RenderCopy(sdlRun.renderer, texture, nullptr, &place);
+// (x, y) is where the whole render's top left goes.
+void CopyTinted(const Layer& layer, int x, int y, Colour colour) {
+  if (layer.texture == nullptr) {
+    return;
+  }
+  SDL_SetTextureColorMod(layer.texture, static_cast<Uint8>(colour >> 16),
+                         static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour));
+  const SDL_Rect place{x + layer.dx, y + layer.dy, layer.w, layer.h};
+  SDL_RenderCopy(sdlRun.renderer, layer.texture, nullptr, &place);
 }
 
 void DrawLine(int32_t x, int32_t y, const char* utf8, Colour colour, int32_t handle,
@@ -194,9 +265,8 @@ void DrawLine(int32_t x, int32_t y, const char* utf8, Colour colour, int32_t han
   if (rendered == nullptr) {
     return;
   }
-  CopyTinted(rendered->outline, x - kOutline, y - kOutline, rendered->outlineW, rendered->outlineH,
-             edgeColour);
-  CopyTinted(rendered->glyphs, x, y, rendered->glyphsW, rendered->glyphsH, colour);
+  CopyTinted(rendered->outline, x - kOutline, y - kOutline, edgeColour);
+  CopyTinted(rendered->glyphs, x, y, colour);
 }
 
 // Length in bytes of the UTF-8 sequence that starts with `lead`.
@@ -254,7 +324,13 @@ void EndText() {
   text = TextState{};
 }
 
-int32_t LiveTextTextureCount() { return static_cast<int32_t>(text.cache.size() * 2); }
+int32_t LiveTextTextureCount() {
+  int32_t count = 0;
+  for (const auto& [key, entry] : text.cache) {
+    count += (entry.outline.texture != nullptr ? 1 : 0) + (entry.glyphs.texture != nullptr ? 1 : 0);
+  }
+  return count;
+}
 
 int32_t CreateFontToHandle(const char* /*face*/, int32_t size, int32_t /*thickness*/,
                            int32_t /*type*/, int32_t /*charset*/, int32_t edgeSize,

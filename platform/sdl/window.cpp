@@ -439,4 +439,6 @@ bool ProbeReadBackBuffer(uint32_t* pixels) {
 
 int32_t ProbeLiveTextureCount() { return LiveImageTextureCount() + LiveTextTextureCount(); }
 
+int64_t ProbeTexturesCreated() { return sdlRun.texturesCreated; }
+
 int32_t ProbeVsyncTrusted() { return pacing.mode == Pacing::Vsync ? 1 : 0; }
