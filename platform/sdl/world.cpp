@@ -65,6 +65,15 @@ std::array<float, 6> PlaneDistances(const glm::vec4& v, float guard) {
           guard * v.w + v.x, guard * v.w - v.y, guard * v.w + v.y};
 }
 
+bool Inside(const glm::vec4& v, float guard) {
+  for (float distance : PlaneDistances(v, guard)) {
+    if (distance < 0.0f) {
+      return false;
+    }
+  }
+  return true;
+}
+
 SDL_FPoint ToScreen(const glm::vec4& v) {
   const float x = v.x / v.w;
   const float y = v.y / v.w;
@@ -110,12 +119,17 @@ int32_t DrawTriangleInWorld(Point3 p1, Point3 p2, Point3 p3, Colour colour, int3
     return -1;
   }
   glm::vec4 a[kMaxClipped] = {Clip(p1), Clip(p2), Clip(p3)};
-  glm::vec4 b[kMaxClipped];
   int count = 3;
-  for (int plane = 0; plane < 6 && count > 0; ++plane) {
-    count = ClipPolygon(a, count, b, plane, kTriangleGuard);
-    for (int i = 0; i < count; ++i) {
-      a[i] = b[i];
+  // Nearly every triangle lies wholly inside: it skips the six clipping
+  // passes, which cost as much as SDL's queueing of the triangle.
+  if (!Inside(a[0], kTriangleGuard) || !Inside(a[1], kTriangleGuard) ||
+      !Inside(a[2], kTriangleGuard)) {
+    glm::vec4 b[kMaxClipped];
+    for (int plane = 0; plane < 6 && count > 0; ++plane) {
+      count = ClipPolygon(a, count, b, plane, kTriangleGuard);
+      for (int i = 0; i < count; ++i) {
+        a[i] = b[i];
+      }
     }
   }
   if (count < 3) {
