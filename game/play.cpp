@@ -154,7 +154,9 @@ void Hold() {
 void Toggle(int32_t& flag) { flag = flag != 1 ? 1 : 0; }
 
 void Keys() {
-  if (Pressed(actions.pause)) {
+  // A lock earlier in this frame may have ended the game; pausing then would
+  // hide the game-over screen or the ending and resume on an empty well.
+  if (Pressed(actions.pause) && screen == Play) {
     screen = Pause;
     PlayWaiting(assets.sounds.gasa);
   }

@@ -85,7 +85,8 @@ std::string CheckPiece() {
     }
   }
   if (count == 0) {
-    return "";
+    // Every game starts with a piece and ends by leaving play.
+    return screen == Play || screen == Pause ? "no active piece during a game" : "";
   }
   if (count != 4) {
     return "piece has " + std::to_string(count) + " cells";
@@ -138,6 +139,27 @@ std::string CheckInvariants() {
     }
   }
   return "";
+}
+
+// The end of a game and a press of pause on the same frame: the game must
+// still end, or play would go on from the cleared, pieceless well.
+TEST(RandomRun, PauseOnTheFrameAGameEndsLetsItEnd) {
+  struct Case {
+    int32_t score;
+    Screen after;
+  };
+  for (const Case& c : {Case{0, GameOver}, Case{100000, Ending}}) {
+    ASSERT_EQ(StartFreshGame(), 0);
+    screen = Screen::Setup;
+    ASSERT_TRUE(TapKeys({kKeyZ}));
+    ASSERT_EQ(screen, Play);
+    playfield.board[5][1] = 1;  // the next lock ends the game
+    playfield.score = playfield.best = c.score;
+    HoldKeys({kKeyUp, kKeyEnter});
+    ASSERT_TRUE(StepFrame());
+    EXPECT_EQ(screen, c.after) << "score " << c.score;
+    EXPECT_EQ(CheckPiece(), "");
+  }
 }
 
 struct RunCounts {
