@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "platform/platform.h"
 #include "tests/sdl/sdl_support.h"
 
@@ -83,9 +85,13 @@ TEST_F(BadData, EveryFileBrokenInTurnLoadsAsInvalidOrPlaysWithoutHarm) {
         ASSERT_EQ(ext, ".mid");
         const int32_t result = PlayMusicFile(path.c_str(), kMusicLoop);
         (result < 0 ? invalid : loaded) += 1;
-        for (int frame = 0; frame < 3; ++frame) {  // let the synthesizer chew on it
+        // Let the synthesizer chew on it for a few frames' worth of audio;
+        // a player stuck on the audio thread would hold the mixer's lock
+        // and hang the next call.
+        for (int frame = 0; frame < 6; ++frame) {
           ASSERT_EQ(PumpWindowEvents(), 0);
           PresentFrame();
+          SDL_Delay(17);
         }
         StopMusicFile();
       }
