@@ -9,7 +9,11 @@ GAME_PID=""
 WID=""
 
 e2e_cleanup() {
-  [[ -n "$GAME_PID" ]] && kill "$GAME_PID" 2>/dev/null
+  if [[ -n "$GAME_PID" ]]; then  # a hung game ignores the polite request
+    kill "$GAME_PID" 2>/dev/null
+    sleep 1
+    kill -9 "$GAME_PID" 2>/dev/null
+  fi
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$E2E_TMP"
@@ -48,7 +52,7 @@ start_xvfb() {
 # Starts the game in directory $1 (which holds, or lacks, Data/) and waits for its window.
 start_game() {
   local dir=$1
-  (cd "$dir" && SDL_AUDIODRIVER=${E2E_AUDIO:-dummy} exec "$GAME" >"$E2E_TMP/game.log" 2>&1) &
+  (cd "$dir" && SDL_AUDIODRIVER=${E2E_AUDIO:-dummy} exec "$GAME" >>"$E2E_TMP/game.log" 2>&1) &
   GAME_PID=$!
   WID=$(timeout 15 xdotool search --sync --onlyvisible --name "Skorvel Blimet" | head -n 1)
   [[ -n "$WID" ]] || fail "the game window did not appear"
