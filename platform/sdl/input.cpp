@@ -148,6 +148,24 @@ struct PadState {
 
 PadState pad;
 
+// Stands in for the keyboard and the pad while `on`: windowless runs have no
+// keyboard to press. Kept as SDL scancodes so that the same mapping is read.
+struct InputOverride {
+  bool on = false;
+  Uint8 keys[SDL_NUM_SCANCODES] = {};
+  int32_t padMask = 0;
+};
+
+InputOverride inputOverride;
+
+const Uint8* KeyboardState(int* count) {
+  if (inputOverride.on) {
+    *count = SDL_NUM_SCANCODES;
+    return inputOverride.keys;
+  }
+  return SDL_GetKeyboardState(count);
+}
+
 void ClosePad() {
   if (pad.controller != nullptr) {
     SDL_GameControllerClose(pad.controller);
@@ -292,7 +310,7 @@ int32_t KeyIsDown(int32_t code) {
     return 0;
   }
   int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
+  const Uint8* state = KeyboardState(&count);
   return scancode < count && state[scancode] != 0 ? 1 : 0;
 }
 
@@ -301,7 +319,7 @@ int32_t ReadAllKeys(char* buffer) {
     return -1;
   }
   int count = 0;
-  const Uint8* state = SDL_GetKeyboardState(&count);
+  const Uint8* state = KeyboardState(&count);
   for (int code = 0; code < 256; ++code) {
     const SDL_Scancode scancode = kKeyTable.byDik[code];
     buffer[code] =
@@ -311,6 +329,9 @@ int32_t ReadAllKeys(char* buffer) {
 }
 
 int32_t ReadPadButtons(int32_t /*pad*/) {
+  if (inputOverride.on) {
+    return inputOverride.padMask;
+  }
   if (pad.controller != nullptr) {
     return ReadController(pad.controller);
   }
@@ -328,3 +349,17 @@ int32_t ProbeScanCodeOf(int32_t sdlScancode) {
   }
   return 0;
 }
+
+void ProbeOverrideInput(const char* keys256, int32_t padMask) {
+  inputOverride.on = true;
+  std::memset(inputOverride.keys, 0, sizeof inputOverride.keys);
+  for (int code = 0; code < 256; ++code) {
+    const SDL_Scancode scancode = kKeyTable.byDik[code];
+    if (keys256 != nullptr && keys256[code] != 0 && scancode != SDL_SCANCODE_UNKNOWN) {
+      inputOverride.keys[scancode] = 1;
+    }
+  }
+  inputOverride.padMask = padMask;
+}
+
+void ProbeClearInputOverride() { inputOverride = InputOverride{}; }

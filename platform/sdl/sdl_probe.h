@@ -26,3 +26,9 @@ int32_t ProbeSoundChannel(int32_t sound, int32_t buffer);
 int32_t ProbeVsyncTrusted();
 // The DirectInput scan code that an SDL scancode maps to, 0 for none.
 int32_t ProbeScanCodeOf(int32_t sdlScancode);
+// From now on the keyboard reads as these 256 bytes, indexed by scan code
+// (non-zero held), and the pad as this mask, whatever SDL reports; the keys
+// are copied. Windowless runs have no keyboard to press.
+void ProbeOverrideInput(const char* keys256, int32_t padMask);
+// Back to SDL's keyboard and pad.
+void ProbeClearInputOverride();
