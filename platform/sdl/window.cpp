@@ -16,6 +16,9 @@
 
 #include <SDL.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -99,7 +102,10 @@ void SwitchToTimer(uint64_t now) {
 // to the period, and while measuring, judge the vsync.
 void AfterVsyncPresent(uint64_t now) {
   const double sinceLast = MsBetween(pacing.lastEnd, now);
-  if (sinceLast < kVsyncLowMs) {
+  // Anything quicker than the period (a 62.5 Hz simulated vsync, a 75 Hz
+  // display while measuring) is held back; the hold ends about when the next
+  // real 60 Hz blank would have come, so it never costs a blank.
+  if (sinceLast < kFramePeriodMs - 0.25) {
     WaitUntil(pacing.lastEnd + Ticks(kFramePeriodMs));
     now = SDL_GetPerformanceCounter();
   }
@@ -129,6 +135,31 @@ Uint32 WindowFlags(int32_t windowed) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   return flags;
+}
+
+// Whether a GPU driver is there to draw: a DRM render node, or NVIDIA's own
+// device. Without one, OpenGL on Linux is Mesa's llvmpipe.
+bool HasGpuDevice() {
+#ifdef __linux__
+  if (access("/dev/nvidia0", F_OK) == 0) {
+    return true;
+  }
+  DIR* dir = opendir("/dev/dri");
+  if (dir == nullptr) {
+    return false;
+  }
+  bool found = false;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strncmp(entry->d_name, "renderD", 7) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+#else
+  return true;
+#endif
 }
 
 bool WindowActive() { return !sdlRun.minimised && (sdlRun.focused || !sdlRun.everFocused); }
@@ -209,6 +240,14 @@ int32_t PlatformInit() {
   // grid and the cube edges are some 2500 lines a frame, and that method took
   // a quarter of the heaviest play frame on the software renderer.
   SDL_SetHint(SDL_HINT_RENDER_LINE_METHOD, "2");
+  // With no GPU, SDL would draw through OpenGL on llvmpipe: on the title
+  // screen under X that held 143 MB resident (LLVM and two raster threads)
+  // and 30% of a core, against 53 MB and 17% for SDL's own software renderer
+  // presenting straight to the window. The environment still overrides both.
+  if (!HasGpuDevice()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return -1;
   }

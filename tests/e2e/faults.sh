@@ -98,7 +98,11 @@ before=$(rss)
 for _ in $(seq 1 40); do press Tab 2; done
 after=$(rss)
 game_running || fail "died while switching window modes"
-(( after - before < 8192 )) || fail "40 window-mode switches grew memory by $((after - before)) kB"
+# AddressSanitizer keeps freed memory in quarantine, so only a plain build's
+# resident size says anything about leaks.
+if ! ldd "$GAME" | grep -q libasan; then
+  (( after - before < 8192 )) || fail "40 window-mode switches grew memory by $((after - before)) kB"
+fi
 xdotool keydown Escape
 wait_game 5
 xdotool keyup Escape

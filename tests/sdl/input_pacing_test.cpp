@@ -134,25 +134,31 @@ class Pacing : public ::testing::Test {
 // and after the first frames have judged the vsync.
 TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  double total = 0.0;
-  double shortest = 1e9;
   constexpr int kFrames = 60;
+  std::vector<Clock::time_point> ends;
   for (int frame = 0; frame < kFrames; ++frame) {
     ClearBackBuffer(nullptr);
     PresentFrame();
-    const auto now = Clock::now();
-    const double ms = std::chrono::duration<double, std::milli>(now - last).count();
-    last = now;
-    if (frame >= 1) {
-      total += ms;
-      shortest = std::min(shortest, ms);
-    }
+    ends.push_back(Clock::now());
   }
-  const double average = total / (kFrames - 1);
+  auto ms = [&](int from, int to) {
+    return std::chrono::duration<double, std::milli>(ends[to] - ends[from]).count();
+  };
+  const double average = ms(0, kFrames - 1) / (kFrames - 1);
   EXPECT_GE(average, 15.5);
   EXPECT_LE(average, 18.0);
-  EXPECT_GT(shortest, 14.0);
+  // The pacing keeps to its schedule rather than drifting, so a wake-up that
+  // a busy machine delays shortens the frame after it; but no stretch of 20
+  // frames beats 60 Hz by more than such a delay (a 62.5 Hz pace would lose
+  // 13 ms over 20 frames).
+  double shortest = 1e9;
+  double shortestTwenty = 1e9;
+  for (int frame = 1; frame < kFrames; ++frame) {
+    shortest = std::min(shortest, ms(frame - 1, frame));
+    if (frame >= 20) shortestTwenty = std::min(shortestTwenty, ms(frame - 20, frame));
+  }
+  EXPECT_GT(shortestTwenty, 20 * 16.667 - 6.0);
+  EXPECT_GT(shortest, 4.0);
   EXPECT_EQ(ProbeVsyncTrusted(), 0);
 }
 
