@@ -11,7 +11,7 @@
 #include "game/playfield.h"
 #include "game/rotation.h"
 #include "platform/platform.h"
-#include "render/hud.h"
+#include "render/play_view.h"
 #include "render/scene.h"
 
 namespace {
@@ -170,17 +170,6 @@ void Keys() {
   }
 }
 
-void Draw() {
-  DrawImage(0, 0, assets.images.bg01, 0);
-  DrawHud();
-  DrawHoldPreview(kHoldOrigin.x, kHoldOrigin.y, kHoldOrigin.z);
-  DrawNextPreviews(kNextOrigin.x, kNextOrigin.y, kNextOrigin.z);
-  DrawWell(kWellOrigin.x, kWellOrigin.y, kWellOrigin.z);
-  if (settings.cameraFollow == 1) {
-    DrawImage(0, 0, assets.images.cameraIcon, 0);
-  }
-}
-
 }  // namespace
 
 void UpdatePlay() {
@@ -205,5 +194,5 @@ void UpdatePlay() {
   Keys();
   UpdateGhost();
   SetCameraLookAt(cameraPos, kCameraTarget);
-  Draw();
+  DrawPlayView();
 }

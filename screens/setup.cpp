@@ -9,8 +9,7 @@
 #include "app/settings.h"
 #include "game/playfield.h"
 #include "platform/platform.h"
-#include "render/hud.h"
-#include "render/scene.h"
+#include "render/play_view.h"
 
 int32_t setupCursor = 0;
 char musicLabel[64] = "";
@@ -141,19 +140,6 @@ void UpdateLabels() {
   setupMenu.labels[kMusic] = musicLabel;
   setupMenu.labels[kCamera] = settings.cameraFollow == 1 ? "CAMERA ON" : "CAMERA OFF";
   setupMenu.labels[kGrid] = settings.gridVisible == 1 ? "GRID ON" : "GRID OFF";
-}
-
-// The play screen's own layers, but with neither the camera placed nor the
-// ghost updated: the well is seen through whatever view was last in force.
-void DrawPlayView() {
-  DrawImage(0, 0, assets.images.bg01, 0);
-  DrawHud();
-  DrawHoldPreview(kHoldOrigin.x, kHoldOrigin.y, kHoldOrigin.z);
-  DrawNextPreviews(kNextOrigin.x, kNextOrigin.y, kNextOrigin.z);
-  DrawWell(kWellOrigin.x, kWellOrigin.y, kWellOrigin.z);
-  if (settings.cameraFollow == 1) {
-    DrawImage(0, 0, assets.images.cameraIcon, 0);
-  }
 }
 
 }  // namespace
