@@ -69,32 +69,6 @@ void LeaveForTitle() {
   SelectMusic();
 }
 
-void Confirm() {
-  PlaySound(assets.sounds.decide);
-  switch (setupCursor) {
-    case kGameStart:
-      BeginGame();
-      break;
-    case kStartLevel:
-      StepLevel(1);
-      break;
-    case kMusic:
-      StepMusic(1);
-      break;
-    case kCamera:
-      settings.cameraFollow = Toggled(settings.cameraFollow);
-      break;
-    case kGrid:
-      settings.gridVisible = Toggled(settings.gridVisible);
-      break;
-    case kBack:
-      LeaveForTitle();
-      break;
-    default:
-      break;
-  }
-}
-
 // left and right change the four settings items only; on GAME START and BACK
 // they do nothing at all, not even a sound.
 void Adjust(int32_t step) {
@@ -116,6 +90,23 @@ void Adjust(int32_t step) {
       settings.gridVisible = Toggled(settings.gridVisible);
       break;
     default:
+      break;
+  }
+}
+
+// confirm on a settings item steps it forward, as right does.
+void Confirm() {
+  switch (setupCursor) {
+    case kGameStart:
+      PlaySound(assets.sounds.decide);
+      BeginGame();
+      break;
+    case kBack:
+      PlaySound(assets.sounds.decide);
+      LeaveForTitle();
+      break;
+    default:
+      Adjust(1);
       break;
   }
 }
