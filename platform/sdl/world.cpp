@@ -186,5 +186,11 @@ int32_t DrawLineInWorld(Point3 p1, Point3 p2, Colour colour) {
   const SDL_Color c = ToSdl(colour);
   SDL_SetRenderDrawBlendMode(sdlRun.renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(sdlRun.renderer, c.r, c.g, c.b, 255);
-  return SDL_RenderDrawLineF(sdlRun.renderer, s.x, s.y, e.x, e.y) == 0 ? 0 : -1;
+  // Ends rounded to whole pixels here: the software renderer's line call
+  // truncates them, which put lines ending a hair short of a pixel edge one
+  // pixel off where other renderers draw them.
+  return SDL_RenderDrawLineF(sdlRun.renderer, std::round(s.x), std::round(s.y), std::round(e.x),
+                             std::round(e.y)) == 0
+             ? 0
+             : -1;
 }
