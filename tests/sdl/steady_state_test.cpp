@@ -160,24 +160,29 @@ struct Scene {
   int32_t firstFrame;
 };
 
-TEST_F(SteadyState, RepeatedFramesMakeNoTextureAndAllocateNothing) {
-  const Scene scenes[] = {
-      {"worst-case play", [](int32_t frame) { ArrangeWorstPlay(frame); }, kWorstPlayFrame},
-      {"title", [](int32_t frame) { ArrangeTitle(frame); }, kTitleFrame},
-      {"setup", [](int32_t frame) { ArrangeSetup(frame); }, 1000},
-      {"ending", [](int32_t frame) { ArrangeEnding(frame); }, 5000},
-  };
-  for (const Scene& scene : scenes) {
+const Scene kScenes[] = {
+    {"worst-case play", [](int32_t frame) { ArrangeWorstPlay(frame); }, kWorstPlayFrame},
+    {"title", [](int32_t frame) { ArrangeTitle(frame); }, kTitleFrame},
+    {"setup", [](int32_t frame) { ArrangeSetup(frame); }, 1000},
+    {"ending", [](int32_t frame) { ArrangeEnding(frame); }, 5000},
+};
+
+TEST_F(SteadyState, RepeatedFramesMakeNoTexture) {
+  for (const Scene& scene : kScenes) {
     SCOPED_TRACE(scene.name);
     const Footprint footprint = RunTwice(scene.arrange, scene.firstFrame);
     EXPECT_EQ(footprint.texturesCreated, 0);
     EXPECT_EQ(footprint.liveTextures, 0);
-    if (SKORVEL_COUNTS_ALLOCATIONS) {
-      EXPECT_EQ(footprint.allocations, 0u);
-    }
   }
+}
+
+TEST_F(SteadyState, RepeatedFramesAllocateNothing) {
   if (!SKORVEL_COUNTS_ALLOCATIONS) {
     GTEST_SKIP() << "allocations are counted only without AddressSanitizer";
+  }
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.name);
+    EXPECT_EQ(RunTwice(scene.arrange, scene.firstFrame).allocations, 0u);
   }
 }
 
