@@ -100,7 +100,7 @@ after=$(rss)
 game_running || fail "died while switching window modes"
 # AddressSanitizer keeps freed memory in quarantine, so only a plain build's
 # resident size says anything about leaks.
-if ! ldd "$GAME" | grep -q libasan; then
+if [[ "$(ldd "$GAME")" != *libasan* ]]; then
   (( after - before < 8192 )) || fail "40 window-mode switches grew memory by $((after - before)) kB"
 fi
 xdotool keydown Escape
