@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 
 #include "app/frame_loop.h"
 #include "app/settings.h"
@@ -12,20 +11,11 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_probe.h"
 #include "render/scene.h"
+#include "tests/sdl/sdl_support.h"
 
 namespace {
 
-class RenderPixels : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SKORVEL_UNPACED", "1", 0);
-    ChangeWindowMode(1);
-    ASSERT_EQ(PlatformInit(), 0);
-  }
-  static void TearDownTestSuite() { PlatformEnd(); }
-};
+class RenderPixels : public SdlPlatformTest {};
 
 struct Pixel {
   int x, y;
