@@ -22,8 +22,8 @@ namespace {
 // Indexed by Screen; the value 1 and anything outside 0..7 has no handler.
 using Handler = void (*)();
 constexpr Handler kHandlers[8] = {
-    UpdateTitle, nullptr, UpdateControls, UpdateSetup,
-    UpdatePlay, UpdatePause, UpdateEnding, UpdateGameOver,
+    UpdateTitle, nullptr,     UpdateControls, UpdateSetup,
+    UpdatePlay,  UpdatePause, UpdateEnding,   UpdateGameOver,
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 
 struct Binding {
   int32_t ActionCounters::*counter;
-  int32_t padBit;  // 0: no pad button
+  int32_t padBit;   // 0: no pad button
   int32_t keys[2];  // 0: no key
 };
 

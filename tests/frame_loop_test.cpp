@@ -1,3 +1,5 @@
+#include "app/frame_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "app/assets.h"
-#include "app/frame_loop.h"
 #include "app/input.h"
 #include "app/settings.h"
 #include "tests/harness.h"

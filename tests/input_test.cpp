@@ -1,10 +1,11 @@
+#include "app/input.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 
 #include "app/frame_loop.h"
-#include "app/input.h"
 #include "tests/harness.h"
 
 namespace {

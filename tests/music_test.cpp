@@ -14,14 +14,22 @@ TEST(SelectMusic, PlaysStopsOrLeavesTheTuneByScreenAndChoice) {
     const char* tune;  // nullptr: no music call; "" : stop
   };
   const Case cases[] = {
-      {Title, 0, "Data/Sound/fantasy01.mid"},  {Title, 3, "Data/Sound/fantasy01.mid"},
-      {::Setup, 0, ""},                           {::Setup, 1, "Data/Sound/fantasy04.mid"},
-      {::Setup, 2, "Data/Sound/up01.mid"},        {::Setup, 3, "Data/Sound/A.mid"},
-      {::Play, 0, ""},                            {::Play, 2, "Data/Sound/up01.mid"},
-      {::Setup, 4, nullptr},                      {::Setup, -1, nullptr},
-      {Ending, 0, "Data/Sound/A'.mid"},         {GameOver, 0, "Data/Sound/orc02.mid"},
-      {Controls, 1, nullptr},                   {Pause, 1, nullptr},
-      {1, 1, nullptr},                          {42, 1, nullptr},
+      {Title, 0, "Data/Sound/fantasy01.mid"},
+      {Title, 3, "Data/Sound/fantasy01.mid"},
+      {::Setup, 0, ""},
+      {::Setup, 1, "Data/Sound/fantasy04.mid"},
+      {::Setup, 2, "Data/Sound/up01.mid"},
+      {::Setup, 3, "Data/Sound/A.mid"},
+      {::Play, 0, ""},
+      {::Play, 2, "Data/Sound/up01.mid"},
+      {::Setup, 4, nullptr},
+      {::Setup, -1, nullptr},
+      {Ending, 0, "Data/Sound/A'.mid"},
+      {GameOver, 0, "Data/Sound/orc02.mid"},
+      {Controls, 1, nullptr},
+      {Pause, 1, nullptr},
+      {1, 1, nullptr},
+      {42, 1, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "screen " << c.screenValue << " choice " << c.musicChoice);

@@ -22,9 +22,7 @@ FakeCall& Record(FakeOp op) {
   return fake.calls.back();
 }
 
-bool Missing(const char* path) {
-  return path == nullptr || Fake().missingFiles.count(path) != 0;
-}
+bool Missing(const char* path) { return path == nullptr || Fake().missingFiles.count(path) != 0; }
 
 void RestoreDefaultView() {
   const float d = 240.0f / std::tan(3.14159265358979f / 6.0f);

@@ -40,11 +40,11 @@ enum class FakeOp {
 // One recorded call. Fields a call does not use stay zero.
 struct FakeCall {
   FakeOp op;
-  int32_t a[4];      // integer arguments in call order (x, y, handle, mode, ...)
-  Point3 p[3];       // world points of triangles and lines; eye and target
-  Colour colour;     // draw colour
-  Colour edgeColour; // outline colour of texts
-  std::string text;  // paths, captions, formatted texts
+  int32_t a[4];       // integer arguments in call order (x, y, handle, mode, ...)
+  Point3 p[3];        // world points of triangles and lines; eye and target
+  Colour colour;      // draw colour
+  Colour edgeColour;  // outline colour of texts
+  std::string text;   // paths, captions, formatted texts
 };
 
 struct FakePlatform {
@@ -56,11 +56,11 @@ struct FakePlatform {
   int32_t pad = 0;
 
   // Behaviour switches.
-  bool refuseInit = false;         // PlatformInit returns -1
-  bool refuseModeChange = false;   // ChangeWindowMode after init returns -1
-  bool windowClosed = false;       // PumpWindowEvents returns -1
-  bool closeOnWaitingSound = false;  // a mode-0 play closes the window
-  bool audioAvailable = true;      // false: LoadSoundEffect returns -1
+  bool refuseInit = false;             // PlatformInit returns -1
+  bool refuseModeChange = false;       // ChangeWindowMode after init returns -1
+  bool windowClosed = false;           // PumpWindowEvents returns -1
+  bool closeOnWaitingSound = false;    // a mode-0 play closes the window
+  bool audioAvailable = true;          // false: LoadSoundEffect returns -1
   std::set<std::string> missingFiles;  // loads of these paths fail
 
   // State the fake keeps as the real platform would.

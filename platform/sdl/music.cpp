@@ -86,8 +86,8 @@ bool BindApi() {
          Bind(a.synthSystemReset, "fluid_synth_system_reset") &&
          Bind(a.newPlayer, "new_fluid_player") && Bind(a.deletePlayer, "delete_fluid_player") &&
          Bind(a.playerAddMem, "fluid_player_add_mem") &&
-         Bind(a.playerSetLoop, "fluid_player_set_loop") && Bind(a.playerPlay, "fluid_player_play") &&
-         Bind(a.playerStop, "fluid_player_stop") &&
+         Bind(a.playerSetLoop, "fluid_player_set_loop") &&
+         Bind(a.playerPlay, "fluid_player_play") && Bind(a.playerStop, "fluid_player_stop") &&
          Bind(a.playerGetStatus, "fluid_player_get_status") &&
          Bind(a.setLogFunction, "fluid_set_log_function");
 }

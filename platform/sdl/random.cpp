@@ -16,8 +16,8 @@ std::mt19937 generator;
 
 void SeedRandomFromClock() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  generator.seed(static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+  generator.seed(
+      static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
 }
 
 void ProbeSeedRandom(uint32_t seed) { generator.seed(seed); }

@@ -40,7 +40,7 @@ constexpr size_t kMaxCachedTexts = 512;
 constexpr int64_t kMaxCachedPixels = 4 * 1024 * 1024;
 
 struct Font {
-  TTF_Font* plain;     // null once released
+  TTF_Font* plain;  // null once released
   TTF_Font* outlined;
   int32_t generation;
 };

@@ -15,7 +15,6 @@
 // off entirely, for tests and benchmarks that need frames as fast as they go.
 
 #include <SDL.h>
-
 #include <dirent.h>
 #include <unistd.h>
 
@@ -251,9 +250,9 @@ int32_t PlatformInit() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return -1;
   }
-  sdlRun.window = SDL_CreateWindow(sdlConfig.title, SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, sdlConfig.width, sdlConfig.height,
-                                   WindowFlags(sdlConfig.windowed));
+  sdlRun.window =
+      SDL_CreateWindow(sdlConfig.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       sdlConfig.width, sdlConfig.height, WindowFlags(sdlConfig.windowed));
   if (sdlRun.window == nullptr) {
     SDL_Quit();
     return -1;
@@ -263,8 +262,8 @@ int32_t PlatformInit() {
     SDL_SetWindowIcon(sdlRun.window, icon);
     SDL_FreeSurface(icon);
   }
-  sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1,
-                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  sdlRun.renderer =
+      SDL_CreateRenderer(sdlRun.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (sdlRun.renderer == nullptr) {
     sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1, SDL_RENDERER_SOFTWARE);
   }
@@ -439,8 +438,8 @@ uint32_t ProbeReadPixel(int32_t x, int32_t y) {
   SDL_Rect rect{static_cast<int>((viewport.x + x + 0.5f) * scaleX),
                 static_cast<int>((viewport.y + y + 0.5f) * scaleY), 1, 1};
   Uint32 pixel = 0;
-  if (SDL_RenderReadPixels(sdlRun.renderer, &rect, SDL_PIXELFORMAT_RGB888, &pixel,
-                           sizeof pixel) != 0) {
+  if (SDL_RenderReadPixels(sdlRun.renderer, &rect, SDL_PIXELFORMAT_RGB888, &pixel, sizeof pixel) !=
+      0) {
     return 0xFFFFFFFFu;
   }
   return pixel & 0xFFFFFFu;

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cmath>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -61,8 +60,8 @@ glm::vec4 Clip(Point3 p) { return viewProjection * glm::vec4(p.x, p.y, p.z, 1.0f
 
 // Signed distances to the six planes; inside where all are >= 0.
 std::array<float, 6> PlaneDistances(const glm::vec4& v, float guard) {
-  return {v.z,           v.w - v.z,         guard * v.w - v.x,
-          guard * v.w + v.x, guard * v.w - v.y, guard * v.w + v.y};
+  return {
+      v.z, v.w - v.z, guard * v.w - v.x, guard * v.w + v.x, guard * v.w - v.y, guard * v.w + v.y};
 }
 
 bool Inside(const glm::vec4& v, float guard) {
@@ -151,8 +150,7 @@ int32_t DrawTriangleInWorld(Point3 p1, Point3 p2, Point3 p3, Colour colour, int3
   // Opaque: any other blend mode makes the software renderer allocate a
   // surface per triangle.
   SDL_SetRenderDrawBlendMode(sdlRun.renderer, SDL_BLENDMODE_NONE);
-  return SDL_RenderGeometry(sdlRun.renderer, nullptr, vertices, count, indices, used) == 0 ? 0
-                                                                                          : -1;
+  return SDL_RenderGeometry(sdlRun.renderer, nullptr, vertices, count, indices, used) == 0 ? 0 : -1;
 }
 
 int32_t DrawLineInWorld(Point3 p1, Point3 p2, Colour colour) {

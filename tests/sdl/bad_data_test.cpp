@@ -1,6 +1,7 @@
 // Every data file in turn, broken in several ways, through the real loaders:
 // the game must go on (an invalid handle, or a picture or sound that plays)
 // and never crash, hang or read past what it was given.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,8 +11,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 #include "platform/platform.h"
 #include "tests/sdl/sdl_support.h"

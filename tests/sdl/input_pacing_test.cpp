@@ -14,18 +14,18 @@ TEST_F(Input, ScanCodesFollowThePcKeyboard) {
     SDL_Scancode sdl;
     int32_t dik;
   } cases[] = {
-      {SDL_SCANCODE_ESCAPE, 1},   {SDL_SCANCODE_1, 2},         {SDL_SCANCODE_0, 11},
-      {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},    {SDL_SCANCODE_Q, 16},
-      {SDL_SCANCODE_P, 25},       {SDL_SCANCODE_RETURN, 28},   {SDL_SCANCODE_LCTRL, 29},
-      {SDL_SCANCODE_A, 30},       {SDL_SCANCODE_G, 34},        {SDL_SCANCODE_L, 38},
-      {SDL_SCANCODE_LSHIFT, 42},  {SDL_SCANCODE_Z, 44},        {SDL_SCANCODE_X, 45},
-      {SDL_SCANCODE_M, 50},       {SDL_SCANCODE_RSHIFT, 54},   {SDL_SCANCODE_SPACE, 57},
-      {SDL_SCANCODE_F1, 59},      {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_KP_7, 71},
-      {SDL_SCANCODE_KP_0, 82},    {SDL_SCANCODE_F11, 87},      {SDL_SCANCODE_KP_ENTER, 156},
-      {SDL_SCANCODE_RCTRL, 157},  {SDL_SCANCODE_KP_DIVIDE, 181}, {SDL_SCANCODE_RALT, 184},
-      {SDL_SCANCODE_HOME, 199},   {SDL_SCANCODE_UP, 200},      {SDL_SCANCODE_PAGEUP, 201},
-      {SDL_SCANCODE_LEFT, 203},   {SDL_SCANCODE_RIGHT, 205},   {SDL_SCANCODE_END, 207},
-      {SDL_SCANCODE_DOWN, 208},   {SDL_SCANCODE_PAGEDOWN, 209}, {SDL_SCANCODE_INSERT, 210},
+      {SDL_SCANCODE_ESCAPE, 1},     {SDL_SCANCODE_1, 2},           {SDL_SCANCODE_0, 11},
+      {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},        {SDL_SCANCODE_Q, 16},
+      {SDL_SCANCODE_P, 25},         {SDL_SCANCODE_RETURN, 28},     {SDL_SCANCODE_LCTRL, 29},
+      {SDL_SCANCODE_A, 30},         {SDL_SCANCODE_G, 34},          {SDL_SCANCODE_L, 38},
+      {SDL_SCANCODE_LSHIFT, 42},    {SDL_SCANCODE_Z, 44},          {SDL_SCANCODE_X, 45},
+      {SDL_SCANCODE_M, 50},         {SDL_SCANCODE_RSHIFT, 54},     {SDL_SCANCODE_SPACE, 57},
+      {SDL_SCANCODE_F1, 59},        {SDL_SCANCODE_F10, 68},        {SDL_SCANCODE_KP_7, 71},
+      {SDL_SCANCODE_KP_0, 82},      {SDL_SCANCODE_F11, 87},        {SDL_SCANCODE_KP_ENTER, 156},
+      {SDL_SCANCODE_RCTRL, 157},    {SDL_SCANCODE_KP_DIVIDE, 181}, {SDL_SCANCODE_RALT, 184},
+      {SDL_SCANCODE_HOME, 199},     {SDL_SCANCODE_UP, 200},        {SDL_SCANCODE_PAGEUP, 201},
+      {SDL_SCANCODE_LEFT, 203},     {SDL_SCANCODE_RIGHT, 205},     {SDL_SCANCODE_END, 207},
+      {SDL_SCANCODE_DOWN, 208},     {SDL_SCANCODE_PAGEDOWN, 209},  {SDL_SCANCODE_INSERT, 210},
       {SDL_SCANCODE_DELETE, 211},
   };
   for (const auto& c : cases) {
@@ -55,8 +55,8 @@ TEST_F(Input, ScanCodesFollowThePcKeyboard) {
 // A virtual pad with the game-controller layout, plugged in, pressed, pulled.
 TEST_F(Input, PadBitsFromAVirtualPad) {
   EXPECT_EQ(ReadPadButtons(1), 0);
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                              SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  const int index = SDL_JoystickAttachVirtual(
+      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
   ASSERT_GE(index, 0) << SDL_GetError();
   SDL_Joystick* joystick = SDL_JoystickOpen(index);
   ASSERT_NE(joystick, nullptr);
@@ -66,12 +66,18 @@ TEST_F(Input, PadBitsFromAVirtualPad) {
     int button;
     int32_t bits;
   } buttons[] = {
-      {SDL_CONTROLLER_BUTTON_A, 0x40},  {SDL_CONTROLLER_BUTTON_B, 0x20},
-      {SDL_CONTROLLER_BUTTON_X, 0x10},  {SDL_CONTROLLER_BUTTON_Y, 0x80},
-      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x400}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x800},
-      {SDL_CONTROLLER_BUTTON_START, 0x1000},       {SDL_CONTROLLER_BUTTON_BACK, 0x2000},
-      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x1},      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x2},
-      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x4},     {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x8},
+      {SDL_CONTROLLER_BUTTON_A, 0x40},
+      {SDL_CONTROLLER_BUTTON_B, 0x20},
+      {SDL_CONTROLLER_BUTTON_X, 0x10},
+      {SDL_CONTROLLER_BUTTON_Y, 0x80},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x400},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x800},
+      {SDL_CONTROLLER_BUTTON_START, 0x1000},
+      {SDL_CONTROLLER_BUTTON_BACK, 0x2000},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x1},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x2},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x4},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x8},
   };
   for (const auto& b : buttons) {
     SDL_JoystickSetVirtualButton(joystick, b.button, 1);
@@ -84,9 +90,11 @@ TEST_F(Input, PadBitsFromAVirtualPad) {
     int16_t value;
     int32_t bits;
   } axes[] = {
-      {SDL_CONTROLLER_AXIS_LEFTY, 32767, 0x1},  {SDL_CONTROLLER_AXIS_LEFTX, -32768, 0x2},
-      {SDL_CONTROLLER_AXIS_LEFTX, 32767, 0x4},  {SDL_CONTROLLER_AXIS_LEFTY, -32768, 0x8},
-      {SDL_CONTROLLER_AXIS_LEFTX, 6000, 0},     // inside the dead zone
+      {SDL_CONTROLLER_AXIS_LEFTY, 32767, 0x1},
+      {SDL_CONTROLLER_AXIS_LEFTX, -32768, 0x2},
+      {SDL_CONTROLLER_AXIS_LEFTX, 32767, 0x4},
+      {SDL_CONTROLLER_AXIS_LEFTY, -32768, 0x8},
+      {SDL_CONTROLLER_AXIS_LEFTX, 6000, 0},  // inside the dead zone
       {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, 0x100},
   };
   for (const auto& a : axes) {
@@ -108,8 +116,8 @@ TEST_F(Input, PadBitsFromAVirtualPad) {
 // 3890346734, 3586334585, 545404204, 4161255391.
 TEST_F(Input, RandomUpToScalesMt19937Outputs) {
   ProbeSeedRandom(5489);
-  EXPECT_EQ(RandomUpTo(6), 5);            // 3499211612 * 7 / 2^32
-  EXPECT_EQ(RandomUpTo(6), 0);            // 581869302 * 7 / 2^32
+  EXPECT_EQ(RandomUpTo(6), 5);  // 3499211612 * 7 / 2^32
+  EXPECT_EQ(RandomUpTo(6), 0);  // 581869302 * 7 / 2^32
   EXPECT_EQ(RandomUpTo(99), 90);
   EXPECT_EQ(RandomUpTo(0), 0);
   EXPECT_EQ(RandomUpTo(INT32_MAX), 272702102);  // needs 64-bit products

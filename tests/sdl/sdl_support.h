@@ -3,13 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/platform.h"
@@ -86,10 +86,10 @@ inline std::string WriteTuneMidi(const std::string& name, int firstNote, int not
   std::vector<uint8_t> track;
   for (int i = 0; i < notes; ++i) {
     const uint8_t note = static_cast<uint8_t>(firstNote + i);
-    track.insert(track.end(), {0x00, 0x90, note, 0x60});   // note on at once
-    track.insert(track.end(), {0x60, 0x80, note, 0x40});   // off 96 ticks later
+    track.insert(track.end(), {0x00, 0x90, note, 0x60});  // note on at once
+    track.insert(track.end(), {0x60, 0x80, note, 0x40});  // off 96 ticks later
   }
-  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});     // end of track
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});  // end of track
   std::vector<uint8_t> out;
   out.insert(out.end(), {'M', 'T', 'h', 'd'});
   PutBE(out, 6, 4);
