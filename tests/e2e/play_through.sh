@@ -17,12 +17,13 @@ start_game "$E2E_TMP/run"
 # Title: the prompt blinks, 16 frames shown in every 24.
 shown=0
 hidden=0
-for i in $(seq 1 20); do
+for i in $(seq 1 30); do
   shot "title"
   n=$(count_colour 232x28+208+278 100 100 100 3)
   if (( n > 150 )); then shown=$((shown + 1)); elif (( n < 20 )); then hidden=$((hidden + 1)); fi
   (( shown > 0 && hidden > 0 && i >= 6 )) && break
-  sleep 0.05
+  # A random pause keeps the shots from locking onto the blink's 400 ms period.
+  sleep "0.$(printf '%02d' $((RANDOM % 25)))"
 done
 (( shown > 0 )) || fail "the prompt never showed"
 (( hidden > 0 )) || fail "the prompt never blinked off"
