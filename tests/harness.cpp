@@ -1,5 +1,7 @@
 #include "tests/harness.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "app/assets.h"
@@ -85,4 +87,27 @@ std::vector<std::string> DrawnTexts() {
     }
   }
   return texts;
+}
+
+void PrintTo(const SoundPlay& play, std::ostream* os) {
+  *os << "{sound " << play.handle << ", mode " << play.mode << "}";
+}
+
+std::vector<SoundPlay> SoundsPlayed() {
+  std::vector<SoundPlay> plays;
+  for (const FakeCall& call : FakeCallsOf(FakeOp::PlaySoundEffect)) {
+    EXPECT_EQ(call.a[2], 1) << "every play starts from the beginning";
+    plays.push_back({call.a[0], call.a[1]});
+  }
+  return plays;
+}
+
+std::vector<int32_t> PlayModes(int32_t sound) {
+  std::vector<int32_t> modes;
+  for (const SoundPlay& play : SoundsPlayed()) {
+    if (play.handle == sound) {
+      modes.push_back(play.mode);
+    }
+  }
+  return modes;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
@@ -26,3 +27,16 @@ bool TapKeys(std::initializer_list<int32_t> codes);
 int32_t CountCalls(FakeOp op);
 // The texts drawn this frame, in order.
 std::vector<std::string> DrawnTexts();
+
+// One PlaySoundEffect call: which sound, in which mode.
+struct SoundPlay {
+  int32_t handle;
+  int32_t mode;
+  bool operator==(const SoundPlay&) const = default;
+};
+void PrintTo(const SoundPlay& play, std::ostream* os);
+// The sounds played this frame, in order. Every play must start from the
+// beginning; a test fails otherwise.
+std::vector<SoundPlay> SoundsPlayed();
+// The modes of this frame's plays of one sound, in order.
+std::vector<int32_t> PlayModes(int32_t sound);

@@ -40,18 +40,6 @@ inline int32_t FilledCells() {
   return count;
 }
 
-// The sound plays of this frame with that handle, by mode.
-inline std::vector<int32_t> PlayModes(int32_t sound) {
-  std::vector<int32_t> modes;
-  for (const FakeCall& call : FakeCallsOf(FakeOp::PlaySoundEffect)) {
-    if (call.a[0] == sound) {
-      EXPECT_EQ(call.a[2], 1) << "always from the start";
-      modes.push_back(call.a[1]);
-    }
-  }
-  return modes;
-}
-
 // A tee resting on the floor: grid row 2 is board row 19.
 inline void RestTeeOnFloor() {
   playfield.piece = SpawnShape(7);

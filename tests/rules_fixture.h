@@ -78,15 +78,6 @@ inline std::string BoardRow(int32_t row) {
   return text;
 }
 
-// The sound plays recorded since the last clear, as (handle, mode) pairs.
-inline std::vector<std::pair<int32_t, int32_t>> SoundsPlayed() {
-  std::vector<std::pair<int32_t, int32_t>> plays;
-  for (const FakeCall& call : FakeCallsOf(FakeOp::PlaySoundEffect)) {
-    plays.emplace_back(call.a[0], call.a[1]);
-  }
-  return plays;
-}
-
 // A clean game with every sound on its own handle, so a test can tell which
 // sound was played.
 class RulesTest : public ::testing::Test {

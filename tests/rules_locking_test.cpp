@@ -13,7 +13,7 @@
 
 namespace {
 
-using SoundPlays = std::vector<std::pair<int32_t, int32_t>>;
+using SoundPlays = std::vector<SoundPlay>;
 
 const PieceGrid kLowUprightBar = GridOf(1, {{2, 1}, {2, 2}, {2, 3}, {2, 4}});
 

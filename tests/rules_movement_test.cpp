@@ -141,7 +141,7 @@ TEST_F(RulesTest, HardDropFromTheSpawnRowLocksOnTheFloorAndBringsTheNextPiece) {
   HardDrop();
   EXPECT_EQ(BoardRow(18), "....7.....");
   EXPECT_EQ(BoardRow(19), "...777....");
-  EXPECT_EQ(SoundsPlayed(), (std::vector<std::pair<int32_t, int32_t>>{{assets.sounds.bachi, 0}}));
+  EXPECT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.bachi, 0}}));
   EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(4)));
   EXPECT_EQ(playfield.pieceCol, 2);
   EXPECT_EQ(playfield.pieceRow, -1);

@@ -25,22 +25,6 @@ inline bool Press(std::initializer_list<int32_t> keys) {
   return ok;
 }
 
-// The sound handles played this frame, in order, with their modes.
-struct SoundPlay {
-  int32_t handle;
-  int32_t mode;
-  bool operator==(const SoundPlay&) const = default;
-};
-
-inline std::vector<SoundPlay> SoundsPlayed() {
-  std::vector<SoundPlay> plays;
-  for (const FakeCall& call : FakeCallsOf(FakeOp::PlaySoundEffect)) {
-    EXPECT_EQ(call.a[2], 1) << "every play starts from the beginning";
-    plays.push_back({call.a[0], call.a[1]});
-  }
-  return plays;
-}
-
 // Music calls this frame: the path of each PlayMusicFile, "stop" for each
 // StopMusicFile.
 inline std::vector<std::string> MusicCalls() {
