@@ -47,11 +47,11 @@ void UpdateControls() {
   // Both act when pressed together.
   if (actions.down == 1) {
     PlaySoundEffect(assets.sounds.cursor, kSoundBackground, 1);
-    controlsCursor = controlsCursor + 1 >= kMenuItems ? 0 : controlsCursor + 1;
+    controlsCursor = StepRound(controlsCursor, 1, 0, kMenuItems - 1);
   }
   if (actions.up == 1) {
     PlaySoundEffect(assets.sounds.cursor, kSoundBackground, 1);
-    controlsCursor = controlsCursor - 1 < 0 ? kMenuItems - 1 : controlsCursor - 1;
+    controlsCursor = StepRound(controlsCursor, -1, 0, kMenuItems - 1);
   }
 
   DrawImage(0, 0, assets.images.bg04, 0);

@@ -16,6 +16,13 @@ struct MenuLabels {
 // (black) until the first even frame on which a menu is drawn.
 extern Colour highlightColour;
 
+// value + step, wrapping round within first..last: past `last` to `first`,
+// below `first` to `last`. Menu cursors and the setup choices step with it.
+inline int32_t StepRound(int32_t value, int32_t step, int32_t first, int32_t last) {
+  const int32_t next = value + step;
+  return next > last ? first : next < first ? last : next;
+}
+
 // Draws the six slots with slot 0's label at (x, y) and the cursor beside
 // slot `selected` (0..5; callers keep it in range).
 void DrawMenuList(int32_t selected, const MenuLabels& labels, int32_t x, int32_t y);

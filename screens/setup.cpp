@@ -35,22 +35,10 @@ int32_t Toggled(int32_t flag) { return flag != 1 ? 1 : 0; }
 
 // The start level stays within 1..9 and the music choice within 0..3, both
 // wrapping round. Every music change restarts the tune at once.
-void StepLevel(int32_t step) {
-  settings.level += step;
-  if (settings.level > 9) {
-    settings.level = 1;
-  } else if (settings.level < 1) {
-    settings.level = 9;
-  }
-}
+void StepLevel(int32_t step) { settings.level = StepRound(settings.level, step, 1, 9); }
 
 void StepMusic(int32_t step) {
-  settings.musicChoice += step;
-  if (settings.musicChoice > 3) {
-    settings.musicChoice = 0;
-  } else if (settings.musicChoice < 0) {
-    settings.musicChoice = 3;
-  }
+  settings.musicChoice = StepRound(settings.musicChoice, step, 0, 3);
   SelectMusic();
 }
 
@@ -159,10 +147,10 @@ void UpdateSetup() {
   // One direction per frame: down wins over up, left over right.
   if (actions.down == 1) {
     PlaySound(assets.sounds.cursor);
-    setupCursor = setupCursor + 1 >= kMenuItems ? 0 : setupCursor + 1;
+    setupCursor = StepRound(setupCursor, 1, 0, kMenuItems - 1);
   } else if (actions.up == 1) {
     PlaySound(assets.sounds.cursor);
-    setupCursor = setupCursor - 1 < 0 ? kMenuItems - 1 : setupCursor - 1;
+    setupCursor = StepRound(setupCursor, -1, 0, kMenuItems - 1);
   }
   if (actions.left == 1) {
     Adjust(-1);

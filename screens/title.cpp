@@ -57,11 +57,11 @@ void DrawName() {
 void MoveCursor() {
   if (actions.down == 1) {
     PlaySound(assets.sounds.cursor, kSoundBackground);
-    titleCursor = titleCursor + 1 >= kMenuItems ? 0 : titleCursor + 1;
+    titleCursor = StepRound(titleCursor, 1, 0, kMenuItems - 1);
   }
   if (actions.up == 1) {
     PlaySound(assets.sounds.cursor, kSoundBackground);
-    titleCursor = titleCursor - 1 < 0 ? kMenuItems - 1 : titleCursor - 1;
+    titleCursor = StepRound(titleCursor, -1, 0, kMenuItems - 1);
   }
 }
 
