@@ -34,7 +34,7 @@ void RestoreDefaultView() {
 
 FakePlatform& Fake() {
   if (instance == nullptr) {
-    instance = new FakePlatform();
+    FakeReset();
   }
   return *instance;
 }

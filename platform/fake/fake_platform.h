@@ -71,8 +71,8 @@ struct FakePlatform {
   std::vector<int32_t> fontGeneration;   // by font handle
   std::vector<int32_t> soundBuffers;     // by sound handle
   std::string musicPlaying;              // "" when silent
-  Point3 eye{320.0f, 240.0f, -415.6922f};
-  Point3 target{320.0f, 240.0f, -414.6922f};
+  Point3 eye{};  // the view in force: the default view until a camera is set
+  Point3 target{};
   int32_t presents = 0;
   int32_t pumps = 0;
 
