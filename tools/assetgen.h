@@ -38,5 +38,7 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool WritePictures(const std::string& graphicDir);
 bool WriteSounds(const std::string& soundDir);
 bool WriteTunes(const std::string& soundDir);
+// The desktop icons, in the icon theme's layout: iconDir/<n>x<n>/apps/.
+bool WriteIcons(const std::string& iconDir);
 
 }  // namespace assetgen

@@ -1,5 +1,8 @@
 // skorvel-assetgen OUTDIR: writes OUTDIR/Graphic/* and OUTDIR/Sound/*.
-// The committed Data/ is exactly what `skorvel-assetgen Data` writes.
+// skorvel-assetgen --icons OUTDIR: writes the desktop icons under OUTDIR.
+// The committed Data/ is exactly what `skorvel-assetgen Data` writes, and the
+// committed packaging/icons what `skorvel-assetgen --icons packaging/icons`
+// writes.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -95,8 +98,11 @@ bool MakeDir(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
+    return assetgen::WriteIcons(argv[2]) ? 0 : 1;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: skorvel-assetgen OUTDIR\n");
+    std::fprintf(stderr, "usage: skorvel-assetgen OUTDIR | --icons OUTDIR\n");
     return 2;
   }
   const std::string out = argv[1];

@@ -1,44 +1,16 @@
-// The window icon: a tee piece of four shaded cubes, 32 x 32 in 16 colours,
-// drawn here in code so the game ships no icon file.
+// The window icon, drawn in code from the game's icon art so the game ships
+// no icon file.
 
 #include <SDL.h>
 
+#include <cstring>
+
+#include "platform/sdl/icon_art.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
 
 constexpr int32_t kGameIconId = 101;
-constexpr int kSize = 32;
-constexpr int kCell = 10;
-
-// Palette index 0 is transparent.
-constexpr SDL_Color kPalette[16] = {
-    {0, 0, 0, 0},        {16, 8, 24, 255},     {250, 220, 255, 255}, {220, 150, 240, 255},
-    {180, 90, 210, 255}, {150, 60, 180, 255},  {110, 35, 140, 255},  {75, 20, 100, 255},
-    {50, 10, 70, 255},   {255, 255, 255, 255}, {200, 200, 210, 255}, {140, 140, 150, 255},
-    {90, 90, 100, 255},  {60, 60, 70, 255},    {40, 40, 45, 255},    {20, 20, 25, 255},
-};
-
-// One cube seen from the front: a light top and left bevel, a dark right and
-// bottom bevel, a face shaded from its top-left corner, a black rim.
-Uint8 CubePixel(int u, int v) {
-  if (u == 0 || v == 0 || u == kCell - 1 || v == kCell - 1) {
-    return 1;
-  }
-  if (v == 1 && u < kCell - 2) {
-    return 2;
-  }
-  if (u == 1 && v < kCell - 2) {
-    return 3;
-  }
-  if (u == kCell - 2 || v == kCell - 2) {
-    return 7;
-  }
-  if (u == 2 && v == 2) {
-    return 9;  // highlight
-  }
-  return (u + v) < kCell ? 4 : 5;
-}
 
 }  // namespace
 
@@ -46,35 +18,22 @@ SDL_Surface* MakeWindowIcon(int32_t iconId) {
   if (iconId != kGameIconId) {
     return nullptr;
   }
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 8, SDL_PIXELFORMAT_INDEX8);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, icon_art::kSize, icon_art::kSize, 8,
+                                                     SDL_PIXELFORMAT_INDEX8);
   if (icon == nullptr) {
     return nullptr;
   }
-  SDL_SetPaletteColors(icon->format->palette, kPalette, 0, 16);
+  SDL_Color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    const icon_art::Colour& c = icon_art::kPalette[i];
+    palette[i] = {c.r, c.g, c.b, c.a};
+  }
+  SDL_SetPaletteColors(icon->format->palette, palette, 0, 16);
   SDL_SetColorKey(icon, SDL_TRUE, 0);
-  SDL_FillRect(icon, nullptr, 0);
-  // Three cubes across the top, one under the middle, centred with a shadow
-  // one pixel down and right.
-  constexpr int kLeft = 1;
-  constexpr int kTop = 5;
-  constexpr int kCells[4][2] = {{0, 0}, {1, 0}, {2, 0}, {1, 1}};
+  static constexpr icon_art::Pixels kArt = icon_art::Paint();
   auto* pixels = static_cast<Uint8*>(icon->pixels);
-  for (const auto& cell : kCells) {
-    for (int v = 0; v < kCell + 1; ++v) {
-      for (int u = 0; u < kCell + 1; ++u) {
-        const int x = kLeft + cell[0] * kCell + u;
-        const int y = kTop + cell[1] * kCell + v;
-        if (x >= kSize || y >= kSize) {
-          continue;
-        }
-        Uint8& pixel = pixels[y * icon->pitch + x];
-        if (u < kCell && v < kCell) {
-          pixel = CubePixel(u, v);
-        } else if (pixel == 0) {
-          pixel = 14;  // shadow
-        }
-      }
-    }
+  for (int y = 0; y < icon_art::kSize; ++y) {
+    std::memcpy(pixels + y * icon->pitch, kArt.at[y], icon_art::kSize);
   }
   return icon;
 }
