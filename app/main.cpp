@@ -1,3 +1,35 @@
+#include <cstdio>
+#include <cstring>
+
+#include "app/data_root.h"
 #include "app/frame_loop.h"
 
-int main() { return RunGame(); }
+namespace {
+
+constexpr const char* kUsage =
+    "usage: skorvel-blimet [--help | --version]\n"
+    "Skorvel Blimet, a block-stacking puzzle game. Without arguments it opens its\n"
+    "window and plays; the controls are in skorvel-blimet(6).\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("skorvel-blimet " SKORVEL_VERSION);
+    return 0;
+  }
+  if (argc > 1) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  // A missing data folder is reported and the game runs on all the same,
+  // drawing and sounding what it can, as it always has.
+  EnterDataRoot();
+  return RunGame();
+}

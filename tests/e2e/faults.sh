@@ -59,12 +59,29 @@ play_path() {
   echo "ok: $label"
 }
 
-# No Data/ at all: nothing to draw but the well and the texts, nothing to hear.
-start_game "$(make_run_dir nodata nodata)"
+# No Data/ anywhere: nothing to draw but the well and the texts, nothing to
+# hear. The program is copied away from the source tree, or it would find the
+# repository's Data/ above its build folder.
+lone="$E2E_TMP/lone"
+mkdir -p "$lone/bin"
+cp "$GAME" "$lone/bin/skorvel-blimet"
+built_game=$GAME
+GAME="$lone/bin/skorvel-blimet"
+: >"$E2E_TMP/game.log"
+run_dir=$(make_run_dir nodata nodata)
+start_game "$run_dir"
 press z; sleep 0.3; press z
 shot nodata-setup
 pixel_near 224 192 100 100 100 12 || fail "no data: the well's grid is not drawn ($(pixel 224 192))"
 play_path "no Data/ folder" 2>&1
+GAME=$built_game
+said=$(grep -c "no game data" "$E2E_TMP/game.log")
+(( said == 1 )) || fail "no data: said so $said times: $(cat "$E2E_TMP/game.log")"
+line=$(grep "no game data" "$E2E_TMP/game.log")
+for place in "$run_dir/Data" "$lone/share/skorvel-blimet/Data" "$lone/bin/Data" "$lone/Data"; do
+  [[ "$line" == *"$place"* ]] || fail "no data: the line does not name $place: $line"
+done
+echo "ok: no data anywhere: one line on stderr naming the four places"
 
 for how in empty half random; do
   dir=$(make_run_dir "$how")

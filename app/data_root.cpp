@@ -1,0 +1,113 @@
+#include "app/data_root.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Run lifetime: filled once by EnterDataRoot.
+DataSearch startSearch;
+
+bool IsDirectory(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// base + suffix into out, without doubling the slash after "/". An empty
+// result means it did not fit.
+void Join(char (&out)[kDataPathSize], const char* base, const char* suffix) {
+  const bool slashBoth = suffix[0] == '/' && std::strcmp(base, "/") == 0;
+  const int written = std::snprintf(out, sizeof out, "%s%s", slashBoth ? "" : base, suffix);
+  if (written < 0 || written >= kDataPathSize) {
+    out[0] = '\0';
+  }
+}
+
+// Copies `path` without its last component; "/" for a folder at the top.
+void Parent(char (&out)[kDataPathSize], const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const size_t length = slash == nullptr || slash == path ? 1 : static_cast<size_t>(slash - path);
+  if (slash == nullptr || length >= sizeof out) {
+    out[0] = '\0';
+    return;
+  }
+  std::memcpy(out, path, length);
+  out[length] = '\0';
+}
+
+bool HoldsData(const char* root) {
+  char graphic[kDataPathSize];
+  char sound[kDataPathSize];
+  Join(graphic, root, "/Data/Graphic");
+  Join(sound, root, "/Data/Sound");
+  return graphic[0] != '\0' && sound[0] != '\0' && IsDirectory(graphic) && IsDirectory(sound);
+}
+
+void PrintNotFound(const DataSearch& search) {
+  std::fputs("skorvel-blimet: no game data (a Data folder with Graphic and Sound) in", stderr);
+  const char* separator = " ";
+  for (const auto& root : search.roots) {
+    if (root[0] != '\0') {
+      std::fprintf(stderr, "%s%s%s", separator, std::strcmp(root, "/") == 0 ? "" : root, "/Data");
+      separator = ", ";
+    }
+  }
+  std::fputs("; running without pictures and sounds\n", stderr);
+}
+
+}  // namespace
+
+void SearchData(const char* workingDir, const char* exeDir, DataSearch* search) {
+  char exeParent[kDataPathSize] = "";
+  if (exeDir[0] != '\0') {
+    Parent(exeParent, exeDir);
+  }
+  Join(search->roots[0], workingDir, "");
+  search->roots[1][0] = '\0';
+  if (exeParent[0] != '\0') {
+    Join(search->roots[1], exeParent, "/share/skorvel-blimet");
+  }
+  Join(search->roots[2], exeDir, "");
+  Join(search->roots[3], exeParent, "");
+  search->found = -1;
+  for (int32_t i = 0; i < kDataPlaceCount; ++i) {
+    if (search->roots[i][0] != '\0' && HoldsData(search->roots[i])) {
+      search->found = i;
+      return;
+    }
+  }
+}
+
+bool EnterDataRoot() {
+  char workingDir[kDataPathSize] = ".";
+  if (getcwd(workingDir, sizeof workingDir) == nullptr) {
+    std::strcpy(workingDir, ".");
+  }
+  char exePath[kDataPathSize];
+  const ssize_t length = readlink("/proc/self/exe", exePath, sizeof exePath - 1);
+  char exeDir[kDataPathSize] = "";
+  if (length > 0) {
+    exePath[length] = '\0';
+    Parent(exeDir, exePath);
+  }
+  SearchData(workingDir, exeDir, &startSearch);
+  if (startSearch.found < 0) {
+    PrintNotFound(startSearch);
+    return false;
+  }
+  // The working directory's own Data/ is used just as before, without a move.
+  if (startSearch.found == 0) {
+    return true;
+  }
+  if (chdir(startSearch.roots[startSearch.found]) != 0) {
+    std::fprintf(stderr,
+                 "skorvel-blimet: cannot enter %s: %s; running without pictures and sounds\n",
+                 startSearch.roots[startSearch.found], std::strerror(errno));
+    return false;
+  }
+  return true;
+}
