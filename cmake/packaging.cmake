@@ -28,8 +28,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT
   "Skorvel Blimet maintainers <maintainers@users.noreply.c-seed-ae5c1616.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "block-stacking puzzle game in a 3D well")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Pieces of four cells in seven kinds fall into a well ten cells wide and twenty tall, drawn as shaded cubes in a perspective 3D view whose camera can follow the piece. Fill a row to clear it; four rows at once build a chain that pays a bonus on every clear after it. With a hold slot, three previews, a ghost piece, music and sound, played with the keyboard or a game pad.")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Pieces of four cells in seven kinds fall into a well ten cells wide and
+twenty tall, drawn as shaded cubes in a perspective 3D view whose camera
+can follow the piece. Fill a row to clear it; four rows at once build a
+chain that pays a bonus on every clear after it. With a hold slot, three
+previews, a ghost piece, music and sound; played with the keyboard or a
+game pad.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
