@@ -6,8 +6,9 @@
 // device (a music synthesizer would add CPU by the second, not by the frame,
 // and so charge the paced run for its longer wall time), and reports the
 // process's CPU time per frame and the time between the ends of successive
-// PresentFrame calls. The parent prints both scenes and the ratio of paced to
-// unpaced CPU per frame: what the wait itself costs.
+// PresentFrame calls. The parent prints each round of both scenes and the
+// ratio of paced to unpaced CPU per frame, what the wait itself costs, and
+// how late the sleep that the pacing waits with wakes.
 
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "bench/bench_support.h"
 #include "bench/scenes.h"
 #include "platform/platform.h"
+#include "platform/sdl/pacing.h"
 
 namespace {
 
@@ -59,6 +61,23 @@ bool Measure(const char* scene, bool paced, int frames, PacingFigures& out) {
     return false;
   }
   return true;
+}
+
+// How late the pacer's sleep wakes: 300 sleeps to deadlines a frame apart.
+void ReportWakeUpError() {
+  constexpr int kSleeps = 300;
+  constexpr int64_t kFrameNs = 16666667;
+  std::vector<double> lateUs;
+  int64_t deadline = MonotonicNs() + kFrameNs;
+  for (int i = 0; i < kSleeps; ++i, deadline += kFrameNs) {
+    SleepUntilNs(deadline);
+    lateUs.push_back(static_cast<double>(MonotonicNs() - deadline) / 1e3);
+  }
+  std::sort(lateUs.begin(), lateUs.end());
+  std::printf(
+      "wake-up error of the frame sleep (clock_nanosleep to an absolute time), %d sleeps: "
+      "median %.0f us, p99 %.0f us, max %.0f us late\n",
+      kSleeps, lateUs[kSleeps / 2], lateUs[kSleeps * 99 / 100], lateUs.back());
 }
 
 }  // namespace
@@ -115,21 +134,37 @@ int RunPacingChild(const char* scene, const char* pacing, int frames) {
 }
 
 int RunPacing(int frames) {
+  // Paced and unpaced alternate, three times, so that a change in the
+  // machine's other load falls on both; the medians are the figures.
+  constexpr int kRounds = 3;
   const char* scenes[] = {"title", "play"};
   std::printf("%-6s %-24s %-24s %-6s %s\n", "scene", "CPU a frame, paced", "CPU a frame, unpaced",
               "ratio", "paced, present to present");
   for (const char* scene : scenes) {
-    PacingFigures paced;
-    PacingFigures unpaced;
-    if (!Measure(scene, true, frames, paced) || !Measure(scene, false, frames, unpaced)) {
-      return 1;
+    std::vector<double> pacedCpu;
+    std::vector<double> unpacedCpu;
+    for (int round = 0; round < kRounds; ++round) {
+      PacingFigures paced;
+      PacingFigures unpaced;
+      if (!Measure(scene, true, frames, paced) || !Measure(scene, false, frames, unpaced)) {
+        return 1;
+      }
+      pacedCpu.push_back(paced.cpuMsPerFrame);
+      unpacedCpu.push_back(unpaced.cpuMsPerFrame);
+      char intervals[128];
+      std::snprintf(intervals, sizeof intervals,
+                    "median %.2f ms, p99 %.2f ms, max %.2f ms, %d of %d over 25 ms", paced.p50Ms,
+                    paced.p99Ms, paced.maxMs, paced.over25, frames);
+      std::printf("%-6s %-24.3f %-24.3f %-6.2f %s\n", scene, paced.cpuMsPerFrame,
+                  unpaced.cpuMsPerFrame, paced.cpuMsPerFrame / unpaced.cpuMsPerFrame, intervals);
     }
-    char intervals[128];
-    std::snprintf(intervals, sizeof intervals,
-                  "median %.2f ms, p99 %.2f ms, max %.2f ms, %d of %d over 25 ms", paced.p50Ms,
-                  paced.p99Ms, paced.maxMs, paced.over25, frames);
-    std::printf("%-6s %-24.3f %-24.3f %-6.2f %s\n", scene, paced.cpuMsPerFrame,
-                unpaced.cpuMsPerFrame, paced.cpuMsPerFrame / unpaced.cpuMsPerFrame, intervals);
+    std::sort(pacedCpu.begin(), pacedCpu.end());
+    std::sort(unpacedCpu.begin(), unpacedCpu.end());
+    const double pacedMedian = pacedCpu[kRounds / 2];
+    const double unpacedMedian = unpacedCpu[kRounds / 2];
+    std::printf("%-6s %-24.3f %-24.3f %-6.2f (medians)\n", scene, pacedMedian, unpacedMedian,
+                pacedMedian / unpacedMedian);
   }
+  ReportWakeUpError();
   return 0;
 }
