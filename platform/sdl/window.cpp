@@ -78,16 +78,21 @@ void SetBlankWait(bool on) {
   }
 }
 
-// The desktop's refresh rate where the window is, 0 when unknown. Without
-// render targets a frame cannot be presented twice, so a faster display is
-// then reported as unknown and paced as any other.
+// The desktop's refresh rate where the window is, 0 when unknown. A faster
+// display is reported as unknown, and so paced as any other, where a frame
+// cannot be presented twice (no render targets) or where presents never wait
+// for the blank: SDL's software renderer claims vsync and does not, and
+// measuring it would copy every frame twice for nothing.
 int32_t ReportedRefreshHz() {
   SDL_DisplayMode mode;
   const int display = SDL_GetWindowDisplayIndex(sdlRun.window);
   if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
     return 0;
   }
-  if (mode.refresh_rate > 60 && SDL_RenderTargetSupported(sdlRun.renderer) == SDL_FALSE) {
+  SDL_RendererInfo info;
+  if (mode.refresh_rate > 60 && (SDL_RenderTargetSupported(sdlRun.renderer) == SDL_FALSE ||
+                                 SDL_GetRendererInfo(sdlRun.renderer, &info) != 0 ||
+                                 (info.flags & SDL_RENDERER_SOFTWARE) != 0)) {
     return 0;
   }
   return mode.refresh_rate;
