@@ -6,7 +6,7 @@
 namespace {
 
 // One game frame, 1/60 s. Due times are kept in whole nanoseconds: the third
-// of a nanosecond lost a frame is 20 us an hour.
+// of a nanosecond that each frame is too long adds up to 72 us an hour.
 constexpr int64_t kFrameNs = 16666667;
 
 // Frames ignored at start (window mapping, first uploads), then measured.
