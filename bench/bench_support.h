@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // One frame's share at 60 Hz.
 constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
@@ -20,3 +22,16 @@ inline void ReportBudgetShare(benchmark::State& state, double totalSeconds) {
 
 // VmRSS or VmHWM of this process in kB, from /proc/self/status; -1 if unread.
 int64_t ReadStatusKb(const char* field);
+
+// Sets the headless drivers (unless the environment names others), the
+// pacing, and the working directory (the source tree, where Data/ is).
+void Headless(bool unpaced);
+
+// Runs this program again with `args` and collects what it prints; false
+// unless it printed something and exited with 0.
+bool SpawnSelf(const std::vector<const char*>& args, std::string& output);
+
+// pacing_bench.cpp: the parent's table, and one measured run in a child.
+constexpr const char* kPacingChildFlag = "--pacing-child";
+int RunPacing(int frames);
+int RunPacingChild(const char* scene, const char* pacing, int frames);

@@ -8,6 +8,9 @@
 //                   title tune, and one whole title frame.
 //   --memory        plays a few thousand frames of every screen and reports
 //                   the resident memory after each lap, to show it stays flat.
+//   --pacing[=N]    CPU per frame paced and unpaced, on the title and in play,
+//                   and the time between presents, over N frames (default
+//                   600); see pacing_bench.cpp.
 //
 // Headless: the dummy video and audio drivers unless the environment names
 // others. The working directory becomes the source tree, where Data/ is.
@@ -40,19 +43,6 @@ int64_t MonotonicNs() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-void Headless(bool unpaced) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  if (unpaced) {
-    setenv("SKORVEL_UNPACED", "1", 1);
-  } else {
-    unsetenv("SKORVEL_UNPACED");
-  }
-  if (chdir(SKORVEL_SOURCE_DIR) != 0) {
-    std::fprintf(stderr, "cannot enter %s: %s\n", SKORVEL_SOURCE_DIR, std::strerror(errno));
-  }
-}
-
 // Paced like the real game: the first present is held to 16.7 ms after the
 // platform started only if loading took less than that.
 int RunStartupChild() {
@@ -69,44 +59,12 @@ int RunStartupChild() {
 
 // Nanoseconds from just before fork to the child's first present, or -1.
 int64_t SpawnOnce() {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
-    return -1;
-  }
   const int64_t start = MonotonicNs();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeEnds[1], STDOUT_FILENO);
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
-    char self[] = "/proc/self/exe";
-    char flag[32];
-    std::snprintf(flag, sizeof flag, "%s", kChildFlag);
-    char* argv[] = {self, flag, nullptr};
-    execv(self, argv);
-    _exit(127);
-  }
-  close(pipeEnds[1]);
-  if (pid < 0) {
-    close(pipeEnds[0]);
+  std::string output;
+  if (!SpawnSelf({kChildFlag}, output)) {
     return -1;
   }
-  char buffer[64] = {};
-  size_t used = 0;
-  for (;;) {
-    const ssize_t got = read(pipeEnds[0], buffer + used, sizeof buffer - 1 - used);
-    if (got <= 0) {
-      break;
-    }
-    used += static_cast<size_t>(got);
-  }
-  close(pipeEnds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || used == 0) {
-    return -1;
-  }
-  return std::strtoll(buffer, nullptr, 10) - start;
+  return std::strtoll(output.c_str(), nullptr, 10) - start;
 }
 
 int RunStartup(int runs) {
@@ -166,6 +124,60 @@ int RunMemory() {
 
 }  // namespace
 
+void Headless(bool unpaced) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (unpaced) {
+    setenv("SKORVEL_UNPACED", "1", 1);
+  } else {
+    unsetenv("SKORVEL_UNPACED");
+  }
+  if (chdir(SKORVEL_SOURCE_DIR) != 0) {
+    std::fprintf(stderr, "cannot enter %s: %s\n", SKORVEL_SOURCE_DIR, std::strerror(errno));
+  }
+}
+
+bool SpawnSelf(const std::vector<const char*>& args, std::string& output) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    return false;
+  }
+  // Built before the fork: the child only execs.
+  std::vector<char*> argv;
+  char self[] = "/proc/self/exe";
+  argv.push_back(self);
+  for (const char* arg : args) {
+    argv.push_back(const_cast<char*>(arg));
+  }
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    execv(self, argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  if (pid < 0) {
+    close(pipeEnds[0]);
+    return false;
+  }
+  output.clear();
+  char buffer[256];
+  for (;;) {
+    const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+    if (got <= 0) {
+      break;
+    }
+    output.append(buffer, static_cast<size_t>(got));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !output.empty();
+}
+
 int64_t ReadStatusKb(const char* field) {
   FILE* file = std::fopen("/proc/self/status", "r");
   if (file == nullptr) {
@@ -195,6 +207,13 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--memory") == 0) {
       return RunMemory();
+    }
+    if (std::strcmp(argv[i], kPacingChildFlag) == 0 && i + 3 < argc) {
+      return RunPacingChild(argv[i + 1], argv[i + 2], std::atoi(argv[i + 3]));
+    }
+    if (std::strncmp(argv[i], "--pacing", 8) == 0) {
+      const int frames = argv[i][8] == '=' ? std::atoi(argv[i] + 9) : 600;
+      return RunPacing(frames > 1 ? frames : 600);
     }
   }
   benchmark::Initialize(&argc, argv);

@@ -80,8 +80,10 @@ int32_t PumpWindowEvents();
 int32_t SelectBackBuffer(int32_t target);
 // Fills the whole draw target with black. The game passes null (no area).
 int32_t ClearBackBuffer(const int32_t* area);
-// Shows the back buffer. Paces the loop at no more than 60 frames a second:
-// the display's vertical blank where it runs at 60 Hz, else a timer.
+// Shows the back buffer. Paces the loop at 60 frames a second, never more:
+// by the display's vertical blank where it runs at 60 Hz; on a faster one
+// the frame is shown on every refresh, each present waiting for the blank,
+// until the next frame is due; elsewhere by a timer.
 int32_t PresentFrame();
 
 // ---------------------------------------------------------------------------

@@ -21,9 +21,14 @@ bool ProbeAudioOpen();
 int32_t ProbeMusicPlaying();
 // The mixer channel that buffer `buffer` of a sound plays on, or -1.
 int32_t ProbeSoundChannel(int32_t sound, int32_t buffer);
-// 1 once the first frames have shown that presents wait for a 60 Hz vertical
-// blank, 0 while they are being measured or when the timer paces.
+// 1 once the first frames have shown that presents wait for the vertical
+// blank (of a 60 Hz or a faster display), 0 while they are being measured or
+// when the timer paces.
 int32_t ProbeVsyncTrusted();
+// on: every frame from the next ClearBackBuffer or SelectBackBuffer on (and
+// the current one at once) is drawn into the 640 x 480 target texture that
+// faster displays use, whatever the pacing; off: as the pacing wants.
+void ProbeForceFrameTarget(bool on);
 // The DirectInput scan code that an SDL scancode maps to, 0 for none.
 int32_t ProbeScanCodeOf(int32_t sdlScancode);
 // From now on the keyboard reads as these 256 bytes, indexed by scan code

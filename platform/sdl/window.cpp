@@ -1,15 +1,11 @@
-// The window, its life, its events and the pacing of frames.
+// The window, its life, its events, and where each frame is drawn.
 //
-// Pacing: the game runs one pass of its loop per PresentFrame and counts all
-// time in frames, so presents must come at 60 Hz and never faster. The
-// renderer is asked for vsync, but its flag proves nothing (the software
-// renderer claims it and does not wait under the dummy driver; SDL's simulated
-// vsync waits whole milliseconds, 62.5 Hz). So the first frames measure the
-// time between presents: vsync is trusted only when most of them come about
-// 16.7 ms apart. Otherwise vsync is switched off and a timer paces: sleep to
-// about 2 ms before the deadline, then spin on the performance counter. Even
-// with vsync trusted, a present that comes back early (seen while a window is
-// covered) is held to the 60 Hz period.
+// Pacing is pacing.cpp's: this file hands it SDL's present and vsync switch
+// and the display's reported rate. Where the pacer may present one game frame
+// on several refreshes (a display faster than 60 Hz), the frame is drawn into
+// a 640 x 480 target texture and every present copies that, scaled and
+// letterboxed like direct drawing; elsewhere it is drawn straight into the
+// back buffer, as that costs nothing extra.
 //
 // SKORVEL_UNPACED=1 in the environment when PlatformInit runs switches pacing
 // off entirely, for tests and benchmarks that need frames as fast as they go.
@@ -22,6 +18,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/sdl/pacing.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_probe.h"
 
@@ -30,102 +27,83 @@ SdlRun sdlRun;
 
 namespace {
 
-constexpr double kFramePeriodMs = 1000.0 / 60.0;
-// Frames ignored at start (window mapping, first uploads), then measured.
-constexpr int kWarmUpFrames = 5;
-constexpr int kMeasuredFrames = 30;
-// A vsync'd frame falls in this band; a 59.94 Hz display averages 16.68 ms.
-constexpr double kVsyncLowMs = 15.2;
-constexpr double kVsyncHighMs = 18.2;
-// The mean of in-band frames must lie here, which rejects 62.5 Hz (16.0 ms).
-constexpr double kVsyncMeanLowMs = 16.3;
-constexpr double kVsyncMeanHighMs = 17.1;
-
-enum class Pacing { Off, Measuring, Vsync, Timer };
-
-// Lives from PlatformInit to PlatformEnd.
-struct PacingState {
-  Pacing mode = Pacing::Timer;
-  uint64_t frequency = 1;
-  uint64_t lastEnd = 0;   // counter when the previous PresentFrame returned
-  uint64_t deadline = 0;  // Timer: when the next present is due
-  int frames = 0;
-  int inBand = 0;
-  double inBandSumMs = 0.0;
+// The off-screen frame. Lives from PlatformInit to PlatformEnd; the texture
+// is made the first time it is wanted.
+struct FrameTarget {
+  SDL_Texture* texture = nullptr;
+  bool drawing = false;  // this frame is drawn into the texture
+  bool forced = false;   // a test asked for the texture whatever the pacing
 };
 
-PacingState pacing;
+FramePacer pacer;
+FrameTarget frame;
+bool blankWaitOn = true;  // the renderer is made with vsync
 
-double MsBetween(uint64_t from, uint64_t to) {
-  return static_cast<double>(static_cast<int64_t>(to - from)) * 1000.0 /
-         static_cast<double>(pacing.frequency);
+// Where the frame is drawn from here on: the target texture while the pacer
+// may present a frame more than once, else the back buffer. Drawing into the
+// texture goes on unscaled, 640 x 480; the back buffer has the logical size.
+void SelectFrameTarget() {
+  const bool wanted = frame.forced || PacerRepeatsFrames(pacer);
+  if (wanted && frame.texture == nullptr) {
+    frame.texture = SDL_CreateTexture(sdlRun.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_TARGET, sdlConfig.width, sdlConfig.height);
+    if (frame.texture != nullptr) {
+      ++sdlRun.texturesCreated;
+      SDL_SetTextureBlendMode(frame.texture, SDL_BLENDMODE_NONE);
+    }
+  }
+  frame.drawing = wanted && frame.texture != nullptr;
+  SDL_SetRenderTarget(sdlRun.renderer, frame.drawing ? frame.texture : nullptr);
 }
 
-uint64_t Ticks(double ms) {
-  return static_cast<uint64_t>(ms * static_cast<double>(pacing.frequency) / 1000.0);
+// The pacer's present: the target texture, if the frame is drawn there, goes
+// to the back buffer again on every call, since a present leaves the back
+// buffer undefined.
+void PresentNewestFrame() {
+  if (frame.drawing) {
+    SDL_SetRenderTarget(sdlRun.renderer, nullptr);
+    SDL_SetRenderDrawColor(sdlRun.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRun.renderer);
+    SDL_RenderCopy(sdlRun.renderer, frame.texture, nullptr, nullptr);
+  }
+  SDL_RenderPresent(sdlRun.renderer);
 }
 
-void WaitUntil(uint64_t when) {
-  for (;;) {
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (static_cast<int64_t>(when - now) <= 0) {
-      return;
-    }
-    const double left = MsBetween(now, when);
-    if (left > 2.0) {
-      SDL_Delay(static_cast<Uint32>(left - 2.0));
-    }
+// Only ever switched off, then on again: switching it on where the renderer
+// has no vsync of its own would start SDL's whole-millisecond stand-in.
+void SetBlankWait(bool on) {
+  if (on != blankWaitOn) {
+    SDL_RenderSetVSync(sdlRun.renderer, on ? 1 : 0);
+    blankWaitOn = on;
   }
 }
 
-void StartPacing() {
-  pacing = PacingState{};
-  pacing.frequency = SDL_GetPerformanceFrequency();
-  pacing.lastEnd = SDL_GetPerformanceCounter();
+// The desktop's refresh rate where the window is, 0 when unknown. A faster
+// display is reported as unknown, and so paced as any other, where a frame
+// cannot be presented twice (no render targets) or where presents never wait
+// for the blank: SDL's software renderer claims vsync and does not, and
+// measuring it would copy every frame twice for nothing.
+int32_t ReportedRefreshHz() {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(sdlRun.window);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) {
+    return 0;
+  }
+  SDL_RendererInfo info;
+  if (mode.refresh_rate > 60 && (SDL_RenderTargetSupported(sdlRun.renderer) == SDL_FALSE ||
+                                 SDL_GetRendererInfo(sdlRun.renderer, &info) != 0 ||
+                                 (info.flags & SDL_RENDERER_SOFTWARE) != 0)) {
+    return 0;
+  }
+  return mode.refresh_rate;
+}
+
+void StartWindowPacing() {
+  blankWaitOn = true;
   const char* unpaced = SDL_getenv("SKORVEL_UNPACED");
-  if (unpaced != nullptr && std::strcmp(unpaced, "1") == 0) {
-    pacing.mode = Pacing::Off;
-    SDL_RenderSetVSync(sdlRun.renderer, 0);
-    return;
-  }
-  pacing.mode = Pacing::Measuring;
-}
-
-void SwitchToTimer(uint64_t now) {
-  pacing.mode = Pacing::Timer;
-  SDL_RenderSetVSync(sdlRun.renderer, 0);
-  pacing.deadline = now + Ticks(kFramePeriodMs);
-}
-
-// Measuring and Vsync: the present has waited (or not); hold an early frame
-// to the period, and while measuring, judge the vsync.
-void AfterVsyncPresent(uint64_t now) {
-  const double sinceLast = MsBetween(pacing.lastEnd, now);
-  // Anything quicker than the period (a 62.5 Hz simulated vsync, a 75 Hz
-  // display while measuring) is held back; the hold ends about when the next
-  // real 60 Hz blank would have come, so it never costs a blank.
-  if (sinceLast < kFramePeriodMs - 0.25) {
-    WaitUntil(pacing.lastEnd + Ticks(kFramePeriodMs));
-    now = SDL_GetPerformanceCounter();
-  }
-  if (pacing.mode == Pacing::Measuring) {
-    ++pacing.frames;
-    if (pacing.frames > kWarmUpFrames && sinceLast >= kVsyncLowMs && sinceLast <= kVsyncHighMs) {
-      ++pacing.inBand;
-      pacing.inBandSumMs += sinceLast;
-    }
-    if (pacing.frames == kWarmUpFrames + kMeasuredFrames) {
-      const double mean = pacing.inBand > 0 ? pacing.inBandSumMs / pacing.inBand : 0.0;
-      const bool trusted = pacing.inBand * 4 >= kMeasuredFrames * 3 && mean >= kVsyncMeanLowMs &&
-                           mean <= kVsyncMeanHighMs;
-      if (trusted) {
-        pacing.mode = Pacing::Vsync;
-      } else {
-        SwitchToTimer(now);
-      }
-    }
-  }
-  pacing.lastEnd = now;
+  const PacingHooks hooks{MonotonicNs, SleepUntilNs, PresentNewestFrame, SetBlankWait};
+  StartPacing(pacer, hooks, ReportedRefreshHz(),
+              unpaced != nullptr && std::strcmp(unpaced, "1") == 0);
 }
 
 Uint32 WindowFlags(int32_t windowed) {
@@ -165,7 +143,8 @@ bool WindowActive() { return !sdlRun.minimised && (sdlRun.focused || !sdlRun.eve
 
 void ClearRun() {
   sdlRun = SdlRun{};
-  pacing = PacingState{};
+  pacer = FramePacer{};
+  frame = FrameTarget{};
 }
 
 }  // namespace
@@ -208,8 +187,13 @@ int32_t ChangeWindowMode(int32_t windowed) {
   if (windowed == sdlConfig.windowed) {
     return 0;
   }
+  // The window's surface may be made anew by the switch: leave the target
+  // texture while it happens, and draw into it again afterwards. What it
+  // held (the cleared frame) survives.
+  SDL_SetRenderTarget(sdlRun.renderer, nullptr);
   if (SDL_SetWindowFullscreen(sdlRun.window, windowed != 0 ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) !=
       0) {
+    SelectFrameTarget();
     return -1;
   }
   sdlConfig.windowed = windowed;
@@ -221,6 +205,7 @@ int32_t ChangeWindowMode(int32_t windowed) {
   ReleaseFonts();
   ResetDefaultView();
   SDL_RenderSetLogicalSize(sdlRun.renderer, sdlConfig.width, sdlConfig.height);
+  SelectFrameTarget();
   return 0;
 }
 
@@ -291,7 +276,7 @@ int32_t PlatformInit() {
   StartInput();
   StartSound();
   SeedRandomFromClock();
-  StartPacing();
+  StartWindowPacing();
   return 0;
 }
 
@@ -303,6 +288,9 @@ int32_t PlatformEnd() {
   EndInput();
   EndImages();
   EndText();
+  if (frame.texture != nullptr) {
+    SDL_DestroyTexture(frame.texture);
+  }
   SDL_DestroyRenderer(sdlRun.renderer);
   SDL_DestroyWindow(sdlRun.window);
   SDL_Quit();
@@ -350,6 +338,15 @@ void HandleSdlEvent(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
       ReuploadImages();
       FlushTextCache();
+      // The target texture is gone with the device: make a new one, and draw
+      // on into it if this frame was being drawn there.
+      if (frame.texture != nullptr) {
+        SDL_DestroyTexture(frame.texture);
+        frame.texture = nullptr;
+        if (frame.drawing) {
+          SelectFrameTarget();
+        }
+      }
       return;
     default:
       HandleInputEvent(event);
@@ -378,7 +375,7 @@ int32_t SelectBackBuffer(int32_t target) {
   if (!sdlRun.started || target != -2) {
     return -1;
   }
-  SDL_SetRenderTarget(sdlRun.renderer, nullptr);
+  SelectFrameTarget();
   ResetDefaultView();
   return 0;
 }
@@ -387,6 +384,9 @@ int32_t ClearBackBuffer(const int32_t* /*area*/) {
   if (!sdlRun.started) {
     return -1;
   }
+  // The first draw of every frame: from here on it is drawn where the pacer
+  // now wants it.
+  SelectFrameTarget();
   SDL_SetRenderDrawColor(sdlRun.renderer, 0, 0, 0, 255);
   SDL_RenderClear(sdlRun.renderer);
   return 0;
@@ -396,29 +396,7 @@ int32_t PresentFrame() {
   if (!sdlRun.started) {
     return -1;
   }
-  if (pacing.mode == Pacing::Timer) {
-    WaitUntil(pacing.deadline);
-  }
-  SDL_RenderPresent(sdlRun.renderer);
-  const uint64_t now = SDL_GetPerformanceCounter();
-  switch (pacing.mode) {
-    case Pacing::Off:
-      pacing.lastEnd = now;
-      break;
-    case Pacing::Timer:
-      // Drift-free while on time; a late frame starts a fresh period rather
-      // than running the next ones fast to catch up.
-      pacing.deadline += Ticks(kFramePeriodMs);
-      if (static_cast<int64_t>(pacing.deadline - now) < 0) {
-        pacing.deadline = now + Ticks(kFramePeriodMs);
-      }
-      pacing.lastEnd = now;
-      break;
-    case Pacing::Measuring:
-    case Pacing::Vsync:
-      AfterVsyncPresent(now);
-      break;
-  }
+  PaceFrame(pacer);
   return 0;
 }
 
@@ -479,4 +457,13 @@ int32_t ProbeLiveTextureCount() { return LiveImageTextureCount() + LiveTextTextu
 
 int64_t ProbeTexturesCreated() { return sdlRun.texturesCreated; }
 
-int32_t ProbeVsyncTrusted() { return pacing.mode == Pacing::Vsync ? 1 : 0; }
+int32_t ProbeVsyncTrusted() {
+  return pacer.mode == PaceMode::Vsync || pacer.mode == PaceMode::Repeat ? 1 : 0;
+}
+
+void ProbeForceFrameTarget(bool on) {
+  frame.forced = on;
+  if (sdlRun.started) {
+    SelectFrameTarget();
+  }
+}

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/sdl/sdl_internal.h"
 #include "tests/sdl/sdl_support.h"
 
 namespace {
@@ -95,6 +96,87 @@ TEST_F(Pictures, ModeChangeInvalidatesPicturesAndFontsOnly) {
   EXPECT_EQ(DrawImage(0, 0, again, 0), 0);
   EXPECT_EQ(ChangeWindowMode(1), 0);
   EXPECT_EQ(DrawImage(0, 0, again, 0), -1);
+}
+
+// Output pixel (x, y) of the window's back buffer, as RGB, bars included:
+// with the logical size set, reads stop at the letterboxed picture.
+uint32_t WindowPixel(int x, int y) {
+  SDL_RenderSetLogicalSize(sdlRun.renderer, 0, 0);
+  SDL_RenderSetViewport(sdlRun.renderer, nullptr);
+  const SDL_Rect rect{x, y, 1, 1};
+  uint32_t pixel = 0xFFFFFFFFu;
+  SDL_RenderReadPixels(sdlRun.renderer, &rect, SDL_PIXELFORMAT_RGB888, &pixel, sizeof pixel);
+  SDL_RenderSetLogicalSize(sdlRun.renderer, 640, 480);
+  return pixel & 0xFFFFFFu;
+}
+
+// The path of displays faster than 60 Hz: the frame is drawn into a target
+// texture and each present copies it to the window, scaled and letterboxed.
+// It must look as direct drawing does, through window-mode changes and a
+// window resized while the frame is being drawn.
+TEST_F(Pictures, FramesDrawnOffScreenAreShownScaledAndLetterboxed) {
+  const int32_t jpeg = LoadImageFile(WriteBlueJpeg().c_str(), 0);
+  ASSERT_GE(jpeg, 0);
+  ProbeForceFrameTarget(true);
+  SDL_SetWindowSize(sdlRun.window, 1000, 500);  // wider than 4:3: bars left and right
+  PumpWindowEvents();
+
+  auto draw = [&](int32_t picture) {
+    EXPECT_EQ(DrawImage(100, 100, picture, 0), 0);
+    DrawLineInWorld({90, 200, 0}, {110, 200, 0}, MakeColour(255, 255, 255));
+  };
+  auto expectFrame = [](const char* when) {
+    SCOPED_TRACE(when);
+    // Drawn 1:1, as into the back buffer...
+    const Frame frame = ReadFrame();
+    EXPECT_NEAR(Blue(frame.At(107, 107)), 255, 4);
+    EXPECT_EQ(frame.At(117, 117), 0u);
+    EXPECT_NE(frame.At(100, 280), 0u);
+    // ...and presented scaled into the middle of the window, with black bars.
+    PresentFrame();
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(sdlRun.renderer, &w, &h);
+    const float scale = std::min(w / 640.0f, h / 480.0f);
+    const float left = (w - 640 * scale) / 2;
+    const float top = (h - 480 * scale) / 2;
+    auto at = [&](float x, float y) {
+      return WindowPixel(static_cast<int>(left + x * scale), static_cast<int>(top + y * scale));
+    };
+    EXPECT_NEAR(Blue(at(108, 108)), 255, 8);
+    EXPECT_EQ(at(140, 140), 0u);
+    EXPECT_NE(at(100, 280.5f), 0u);
+    if (left >= 2) {
+      EXPECT_EQ(WindowPixel(static_cast<int>(left) - 2, h / 2), 0u);
+    }
+  };
+
+  ClearBackBuffer(nullptr);
+  draw(jpeg);
+  expectFrame("in a window of 1000 x 500");
+
+  // The game's order: clear, switch, reload, draw.
+  ClearBackBuffer(nullptr);
+  ASSERT_EQ(ChangeWindowMode(0), 0);
+  const int32_t reloaded = LoadImageFile(WriteBlueJpeg().c_str(), 0);
+  draw(reloaded);
+  expectFrame("full screen");
+  ClearBackBuffer(nullptr);
+  ASSERT_EQ(ChangeWindowMode(1), 0);
+  const int32_t again = LoadImageFile(WriteBlueJpeg().c_str(), 0);
+  draw(again);
+  expectFrame("back in a window");
+
+  // Resized half-way through a frame, as a waiting sound pumps the events.
+  ClearBackBuffer(nullptr);
+  SDL_SetWindowSize(sdlRun.window, 640, 600);
+  PumpWindowEvents();
+  draw(again);
+  expectFrame("resized while drawn");
+
+  ProbeForceFrameTarget(false);
+  SDL_SetWindowSize(sdlRun.window, 640, 480);
+  PumpWindowEvents();
 }
 
 }  // namespace
