@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,7 +83,7 @@ class Mix : public ::testing::TestWithParam<const char*> {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", recording->c_str(), 1);
     // The driver sleeps this many milliseconds per buffer of 1024 frames
-    // (23 ms of sound; it sleeps that long by default): the mix runs several
+    // (by default 23, as long as the buffer sounds): the mix runs about ten
     // times faster than real time, and silence does not race into gigabytes.
     setenv("SDL_DISKAUDIODELAY", "1", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -115,6 +116,7 @@ class Mix : public ::testing::TestWithParam<const char*> {
     ASSERT_EQ(channels, 2);
     ASSERT_STRNE(ProbeSoundFont(), "") << "no synthesizer or no soundfont";
     if (effects.empty()) MeasureEffects();
+    ASSERT_EQ(effects.size(), std::size(kEffects));
   }
 
   static int64_t RecordedFrames() {
