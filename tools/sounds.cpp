@@ -271,6 +271,13 @@ Samples GameOver() {
 
 }  // namespace
 
+// Every effect's peak is scaled by this. The game sounds `start` while other
+// effects still ring (decide with it, a turn or a lock soon after) and over
+// the music; three effects and the music's loudest moment must add up to
+// less than full scale wherever their peaks fall, or the mixer clips. The
+// music is set to sit a few decibels under the effects at this level.
+constexpr double kEffectsLevel = 0.28;
+
 bool WriteSounds(const std::string& soundDir) {
   struct Effect {
     const char* name;
@@ -284,7 +291,7 @@ bool WriteSounds(const std::string& soundDir) {
       {"GameOver", GameOver, 0.7},
   };
   for (const Effect& e : effects) {
-    if (!WriteWav(soundDir + "/" + e.name + ".wav", e.make(), e.peak)) return false;
+    if (!WriteWav(soundDir + "/" + e.name + ".wav", e.make(), e.peak * kEffectsLevel)) return false;
   }
   return true;
 }

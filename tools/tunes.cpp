@@ -127,6 +127,11 @@ struct Song {
   std::vector<std::string> fill;   // the last bar of every eight
   uint64_t seed;
   int melodyVelocity;
+  // Percent of every part's channel volume. Evens out the tunes' loudness,
+  // so that each sits as far under the effects. up01 is set a little under
+  // the rest: its square lead and brass sound about 9 dB louder with FluidR3
+  // than with TimGM6mb.
+  int level;
 };
 
 int BarTicks(const Song& s) { return s.beats * kPpq; }
@@ -213,12 +218,13 @@ std::vector<uint8_t> BuildSong(const Song& s) {
                   static_cast<uint8_t>(usPerBeat)});
   conductor.Meta(0, 0x58, {static_cast<uint8_t>(s.beats), 2, 24, 8});
 
-  auto setup = [](Track& t, const char* name, int channel, int program, int volume, int pan,
-                  int reverb) {
+  const int level = s.level;
+  auto setup = [level](Track& t, const char* name, int channel, int program, int volume, int pan,
+                       int reverb) {
     t.name = name;
     const uint8_t c = static_cast<uint8_t>(channel);
     if (program >= 0) t.Channel(0, {static_cast<uint8_t>(0xC0 | c), static_cast<uint8_t>(program)});
-    t.Channel(0, {static_cast<uint8_t>(0xB0 | c), 7, static_cast<uint8_t>(volume)});
+    t.Channel(0, {static_cast<uint8_t>(0xB0 | c), 7, static_cast<uint8_t>(volume * level / 100)});
     t.Channel(0, {static_cast<uint8_t>(0xB0 | c), 10, static_cast<uint8_t>(pan)});
     t.Channel(0, {static_cast<uint8_t>(0xB0 | c), 91, static_cast<uint8_t>(reverb)});
   };
@@ -228,7 +234,7 @@ std::vector<uint8_t> BuildSong(const Song& s) {
   setup(tracks[4], "Drums", kDrumChannel, -1, 90, 64, 40);
   // The pad shares the harmony track on its own channel, under everything.
   tracks[2].Channel(0, {0xC3, static_cast<uint8_t>(s.padProgram)});
-  tracks[2].Channel(0, {0xB3, 7, 60});
+  tracks[2].Channel(0, {0xB3, 7, static_cast<uint8_t>(60 * level / 100)});
   tracks[2].Channel(0, {0xB3, 10, 84});
   tracks[2].Channel(0, {0xB3, 91, 80});
 
@@ -378,7 +384,8 @@ std::vector<Song> Songs() {
        {"36:X...........", "42:....o...o...", "81:........o..."},
        {"36:X...........", "45:........x.x.", "47:....x.x....."},
        0xF01,
-       84});
+       84,
+       100});
 
   // Play tune A: bright and steady in G major.
   songs.push_back(
@@ -400,7 +407,8 @@ std::vector<Song> Songs() {
        {"36:X.......x.x.....", "38:....X.......X...", "42:x.x.x.x.x.x.x.x."},
        {"36:X.......x.......", "38:....X.....x.xxXX", "42:x.x.x.x.........", "47:........x.x....."},
        0xF04,
-       88});
+       88,
+       85});
 
   // Play tune B: driving, in E minor, square lead over offbeat brass.
   songs.push_back({"up01.mid",
@@ -425,7 +433,8 @@ std::vector<Song> Songs() {
                    {"36:X...x...X...x...", "38:....X.......X...", "42:xxxXxxxXxxxXxxxX"},
                    {"36:X...x...X.......", "38:....X...x.xxXXXX", "42:xxxXxxxX........"},
                    0xB01,
-                   92});
+                   92,
+                   74});
 
   // Play tune C: dusky and floating, in A minor, vibraphone over electric piano.
   songs.push_back(
@@ -447,7 +456,8 @@ std::vector<Song> Songs() {
        {"36:X.........x.....", "37:........X.......", "51:x.x.x.x.x.x.x.x.", "70:..o...o...o...o."},
        {"36:X.........x.....", "38:........X...x.x.", "51:x.x.x.x.........", "45:..........x.x.x."},
        0xA01,
-       86});
+       86,
+       98});
 
   // Ending: warm and broad in C major, horn over strings.
   songs.push_back({"A'.mid",
@@ -468,7 +478,8 @@ std::vector<Song> Songs() {
                    {"36:X.......x.......", "51:x...x...x...x...", "38:........o......."},
                    {"36:X.......x.......", "45:........x.x.x.x.", "50:x...x..........."},
                    0xE0D,
-                   92});
+                   92,
+                   69});
 
   // Game over: slow and solemn in D minor, oboe over strings.
   songs.push_back({"orc02.mid",
@@ -489,7 +500,8 @@ std::vector<Song> Songs() {
                    {"35:X.......x.......", "59:o...o...o...o..."},
                    {"35:X.......x.x.x.x.", "59:o...o..........."},
                    0x0C2,
-                   80});
+                   80,
+                   84});
   return songs;
 }
 

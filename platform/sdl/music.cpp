@@ -34,6 +34,11 @@ constexpr const char* kSoundFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
 constexpr int kFluidPlayerPlaying = 1;
+// The synthesizer's output gain. With the tunes' own volumes it sets the
+// music about 6 dB under the effects' median loudness with TimGM6mb (FluidR3
+// lands within 6 dB of that). Higher, and the music's loudest moments leave
+// too little room for the effects over it.
+constexpr double kSynthGain = 0.215;
 
 // The few entry points of FluidSynth 2 used here; its types stay opaque.
 struct FluidApi {
@@ -66,6 +71,7 @@ struct MusicState {
   SDL_mutex* lock = nullptr;
   // The bytes of each tune, read once.
   std::unordered_map<std::string, std::vector<char>> files;
+  std::string soundFont;  // the file loaded, empty without one
 };
 
 MusicState music;
@@ -105,12 +111,15 @@ bool LoadSoundFont() {
   if (chosen != nullptr && chosen[0] != '\0') {
     std::string first(chosen);
     first = first.substr(0, first.find(':'));
-    return music.api.synthSfload(music.synth, first.c_str(), 1) >= 0;
+    if (music.api.synthSfload(music.synth, first.c_str(), 1) < 0) return false;
+    music.soundFont = first;
+    return true;
   }
   for (const char* path : kSoundFonts) {
     if (SDL_RWops* file = SDL_RWFromFile(path, "rb")) {
       SDL_RWclose(file);
       if (music.api.synthSfload(music.synth, path, 1) >= 0) {
+        music.soundFont = path;
         return true;
       }
     }
@@ -296,6 +305,7 @@ void StartMusic() {
     return;
   }
   music.api.settingsSetNum(music.settings, "synth.sample-rate", frequency);
+  music.api.settingsSetNum(music.settings, "synth.gain", kSynthGain);
   music.synth = music.api.newSynth(music.settings);
   music.lock = SDL_CreateMutex();
   if (music.synth == nullptr || music.lock == nullptr || !LoadSoundFont()) {
@@ -370,3 +380,5 @@ int32_t ProbeMusicPlaying() {
   SDL_UnlockMutex(music.lock);
   return playing ? 1 : 0;
 }
+
+const char* ProbeSoundFont() { return MusicReady() ? music.soundFont.c_str() : ""; }

@@ -19,6 +19,8 @@ void ProbeSeedRandom(uint32_t seed);
 bool ProbeAudioOpen();
 // 1 while a tune plays (a tune played once stops at its end).
 int32_t ProbeMusicPlaying();
+// The soundfont the music plays with, as found; empty without music.
+const char* ProbeSoundFont();
 // The mixer channel that buffer `buffer` of a sound plays on, or -1.
 int32_t ProbeSoundChannel(int32_t sound, int32_t buffer);
 // 1 once the first frames have shown that presents wait for the vertical

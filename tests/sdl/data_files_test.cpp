@@ -187,7 +187,9 @@ TEST_F(DataFiles, EffectsLoadAndStayWithinTheWaitsTheyCause) {
     EXPECT_LE(seconds, limit != longest.end() ? limit->second : 1.0);
     int peak = 0;
     for (int16_t s : w.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-    EXPECT_GT(peak, 8000) << "too quiet to hear";
+    // The effects leave the mixer room to add up (the mix test holds their
+    // levels); this only catches a file that lost its sound.
+    EXPECT_GT(peak, 3000) << "too quiet to hear";
     // Starting and ending on silence is what keeps an effect from clicking.
     EXPECT_LE(std::abs(w.samples.front()), 64);
     EXPECT_LE(std::abs(w.samples.back()), 64);
