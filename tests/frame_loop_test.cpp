@@ -9,6 +9,7 @@
 #include "app/assets.h"
 #include "app/input.h"
 #include "app/settings.h"
+#include "screens/title.h"
 #include "tests/harness.h"
 
 namespace {
@@ -90,17 +91,17 @@ TEST(Startup, MissingDataGivesInvalidHandlesAndTheGameStillRuns) {
   }
 }
 
-// The three ways out of the loop all end with the platform shut down and 0.
+// The three ways out of the loop all end with the platform shut down and 0,
+// before any frame is drawn.
 TEST(FrameLoop, EndsOnEscapeQuitOrClosedWindow) {
   struct Case {
     const char* name;
     void (*arrange)();
-    int32_t expectedPresents;
   };
   const Case cases[] = {
-      {"escape", [] { Fake().keys[kKeyEscape] = 1; }, 0},
-      {"quit requested", [] { quitRequested = 1; }, 0},
-      {"window closed", [] { Fake().windowClosed = true; }, 0},
+      {"escape", [] { Fake().keys[kKeyEscape] = 1; }},
+      {"quit requested", [] { quitRequested = 1; }},
+      {"window closed", [] { Fake().windowClosed = true; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +109,7 @@ TEST(FrameLoop, EndsOnEscapeQuitOrClosedWindow) {
     c.arrange();
     EXPECT_EQ(RunGame(), 0);
     EXPECT_EQ(CountCalls(FakeOp::PlatformEnd), 1);
-    EXPECT_EQ(Fake().presents, c.expectedPresents);
+    EXPECT_EQ(Fake().presents, 0);
     EXPECT_EQ(frameCount, 0) << "the ending pass does not count as a frame";
   }
 }
@@ -122,13 +123,19 @@ TEST(FrameLoop, EscapePassDrawsAndPresentsNothing) {
   EXPECT_EQ(frameCount, 1);
 }
 
+// The real loop, with EXIT confirmed on its first frame: the title's handler
+// asks to quit in the middle of that frame.
 TEST(FrameLoop, QuitRequestedDuringAFrameStillPresentsThatFrame) {
-  ASSERT_EQ(StartFreshGame(), 0);
-  screen = static_cast<Screen>(1);
-  ASSERT_TRUE(StepFrame());
-  quitRequested = 1;  // as EXIT does, mid-frame
-  EXPECT_FALSE(StepFrame());
-  EXPECT_EQ(frameCount, 1);
+  ResetGame();
+  titlePhase = MainMenu;
+  titleCursor = 2;  // EXIT
+  Fake().keys[kKeyZ] = 1;
+  EXPECT_EQ(RunGame(), 0);
+  EXPECT_EQ(quitRequested, 1);
+  EXPECT_EQ(Fake().presents, 1);
+  EXPECT_EQ(frameCount, 1) << "no pass after the one that asked";
+  EXPECT_EQ(CountCalls(FakeOp::PlatformEnd), 1);
+  EXPECT_EQ(Fake().calls.back().op, FakeOp::PlatformEnd);
 }
 
 TEST(FrameLoop, PassClearsThenHandlesThenPresentsAndCountsFrames) {
@@ -191,6 +198,23 @@ TEST(WindowMode, TabSwitchesOncePerPressAndReloadsFontsAndPictures) {
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(settings.windowed, 1);
   EXPECT_EQ(Fake().windowed, 1);
+}
+
+TEST(WindowMode, TheSwitchComesBeforeTheScreenSoItsFrameDrawsWithTheNewHandles) {
+  for (Screen on : {Title, Play}) {
+    ASSERT_EQ(StartFreshGame(), 0);
+    screen = on;
+    HoldKeys({kKeyTab});
+    ASSERT_TRUE(StepFrame());
+    ASSERT_GT(CountCalls(FakeOp::DrawImage), 0) << on;
+    for (const FakeCall& call : FakeCallsOf(FakeOp::DrawImage)) {
+      EXPECT_TRUE(FakeImageValid(call.a[2])) << on;
+    }
+    ASSERT_GT(CountCalls(FakeOp::DrawText), 0) << on;
+    for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
+      EXPECT_TRUE(FakeFontValid(call.a[2])) << on << " " << call.text;
+    }
+  }
 }
 
 TEST(WindowMode, RefusedSwitchStillFlipsTheFlagAndLoadsASecondSet) {
