@@ -248,6 +248,13 @@ TEST(RoundTrip, PauseFreezesPlayAndResumesOnAFreshPress) {
   EXPECT_EQ(Fake().calls.back().op, FakeOp::PresentFrame);
   EXPECT_EQ(Fake().calls[Fake().calls.size() - 2].text, "PAUSE") << "drawn last, on top";
 
+  // A camera that does not follow has no badge here either.
+  settings.cameraFollow = 0;
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(screen, Pause);
+  EXPECT_TRUE(ImageDraws(assets.images.cameraIcon).empty());
+  EXPECT_EQ(ImageDraws(assets.images.bg01).size(), 1u);
+
   ASSERT_TRUE(Press({kKeyEnter}));
   EXPECT_EQ(screen, Play);
   EXPECT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.gasa, kSoundWait}}));
