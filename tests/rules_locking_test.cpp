@@ -132,6 +132,62 @@ TEST_F(RulesTest, ClearingTwoFullRowsDropsThePartialRowBetweenThem) {
   }
 }
 
+TEST_F(RulesTest, ClearsAFullRowWhereverItLiesInTheStack) {
+  // Twenty rows tall: a single cell at the floor under a full row, and a cell
+  // in the top row that must not stay behind when everything moves down.
+  std::vector<const char*> rows(kBoardRows, "1.........");
+  rows[18] = "2222222222";
+  rows[19] = ".........3";
+  DrawBoard({});
+  for (int32_t row = 0; row < kBoardRows; ++row) {
+    for (int32_t col = 0; col < kBoardColumns; ++col) {
+      playfield.board[col][row] = rows[row][col] == '.' ? 0 : rows[row][col] - '0';
+    }
+  }
+  EXPECT_EQ(ClearFullRows(), 1);
+  EXPECT_EQ(BoardRow(0), "..........");
+  EXPECT_EQ(BoardRow(18), "1.........");
+  EXPECT_EQ(BoardRow(19), ".........3");
+
+  // The top row full too, over a stack with no empty row.
+  for (int32_t row = 0; row < kBoardRows; ++row) {
+    for (int32_t col = 0; col < kBoardColumns; ++col) {
+      playfield.board[col][row] = row == 0 || col == 0 ? 4 : 0;
+    }
+  }
+  EXPECT_EQ(ClearFullRows(), 1);
+  EXPECT_EQ(BoardRow(0), "..........");
+  EXPECT_EQ(BoardRow(1), "4.........");
+}
+
+TEST_F(RulesTest, ALockWritesOnlyTheCellsInsideTheWell) {
+  struct Case {
+    const char* name;
+    int32_t col;
+    int32_t row;
+    int32_t cellsWritten;
+  };
+  // The upright bar lies in grid column 2, rows 1..4.
+  const Case cases[] = {
+      {"above the well", 2, -3, 2},
+      {"past the left wall", -3, 10, 0},
+      {"past the right wall", 8, 10, 0},
+      {"through the floor", 3, 17, 2},
+  };
+  for (const Case& c : cases) {
+    RulesTest::SetUp();
+    SetPiece(kLowUprightBar, c.col, c.row);
+    LockPiece();
+    int32_t written = 0;
+    for (const auto& column : playfield.board) {
+      for (int32_t cell : column) {
+        written += cell != 0 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(written, c.cellsWritten) << c.name;
+  }
+}
+
 TEST_F(RulesTest, ALockThatFillsCellFiveOneEndsTheGame) {
   // The last lock clears a row at level 7 (280 points) and the stack in
   // column 5 drops into cell (5, 1): the end is judged on the final score.
