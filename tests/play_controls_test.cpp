@@ -116,6 +116,18 @@ TEST(PlayCamera, MovesWithThePieceOnlyWhenFollowing) {
        },
        {320, 300 - drift, -400}},
       {"not following: home", 0, [] { HoldKeys({kKeyLeft}); }, {320, 300, -420}},
+      {"not following: home after a move right",
+       0,
+       [] { HoldKeys({kKeyRight}); },
+       {320, 300, -420}},
+      {"not following: home after a lock by soft drop",
+       0,
+       [] {
+         RestTeeOnFloor();
+         playfield.lockTimer = 20;
+         HoldKeys({kKeyDown});
+       },
+       {320, 300, -420}},
       {"not following: soft drop still lowers it for this frame",
        0,
        [] { HoldKeys({kKeyDown}); },
