@@ -60,6 +60,14 @@ TEST(Startup, ConfiguresStartsLoadsAndPlaysTheTitleTuneInOrder) {
   EXPECT_EQ(calls[20].text, "Data/Sound/cursor.wav");
   EXPECT_EQ(calls[20].a[0], 3);  // three play buffers
   EXPECT_EQ(calls[29].text, "Data/Sound/GameOver.wav");
+  for (const FakeCall& call : calls) {
+    if (call.op == FakeOp::LoadImageFile) {
+      EXPECT_EQ(call.a[0], 0) << call.text << ": no flags";
+    } else if (call.op == FakeOp::LoadSoundEffect) {
+      EXPECT_EQ(call.a[0], 3) << call.text << ": three play buffers";
+      EXPECT_EQ(call.a[1], -1) << call.text;
+    }
+  }
   EXPECT_EQ(calls[30].text, "Data/Sound/fantasy01.mid");
   EXPECT_EQ(calls[30].a[0], kMusicLoop);
   EXPECT_GE(assets.images.cameraIcon, 0);
@@ -91,17 +99,19 @@ TEST(Startup, MissingDataGivesInvalidHandlesAndTheGameStillRuns) {
   }
 }
 
-// The three ways out of the loop all end with the platform shut down and 0,
-// before any frame is drawn.
+// The ways out of the loop all end with the platform shut down and 0; the
+// loop runs a pass for every pump that finds the window open.
 TEST(FrameLoop, EndsOnEscapeQuitOrClosedWindow) {
   struct Case {
     const char* name;
     void (*arrange)();
+    int32_t frames;
   };
   const Case cases[] = {
-      {"escape", [] { Fake().keys[kKeyEscape] = 1; }},
-      {"quit requested", [] { quitRequested = 1; }},
-      {"window closed", [] { Fake().windowClosed = true; }},
+      {"escape", [] { Fake().keys[kKeyEscape] = 1; }, 0},
+      {"quit requested", [] { quitRequested = 1; }, 0},
+      {"window closed", [] { Fake().windowClosed = true; }, 0},
+      {"window closed at the third pump", [] { Fake().closeOnPump = 3; }, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,8 +119,8 @@ TEST(FrameLoop, EndsOnEscapeQuitOrClosedWindow) {
     c.arrange();
     EXPECT_EQ(RunGame(), 0);
     EXPECT_EQ(CountCalls(FakeOp::PlatformEnd), 1);
-    EXPECT_EQ(Fake().presents, 0);
-    EXPECT_EQ(frameCount, 0) << "the ending pass does not count as a frame";
+    EXPECT_EQ(Fake().presents, c.frames);
+    EXPECT_EQ(frameCount, c.frames) << "the ending pass does not count as a frame";
   }
 }
 
