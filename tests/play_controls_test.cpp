@@ -99,6 +99,13 @@ TEST(PlayCamera, MovesWithThePieceOnlyWhenFollowing) {
       {"right", 1, [] { HoldKeys({kKeyRight}); }, {315, 280 - drift, -400}},
       {"hard drop", 1, [] { HoldKeys({kKeyUp}); }, {320, 300, -400}},
       {"hold", 1, [] { HoldKeys({kKeySpace}); }, {320, 300, -400}},
+      // The hold comes before the camera key: it still sends the camera home.
+      {"hold, then the camera switched off",
+       1,
+       [] {
+         HoldKeys({kKeySpace, kKeyLeftShift});
+       },
+       {320, 300, -400}},
       {"soft drop row", 1, [] { HoldKeys({kKeyDown}); }, {300, 280 - drift - 0.1f, -400}},
       {"lock by soft drop",
        1,

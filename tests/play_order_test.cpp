@@ -40,6 +40,9 @@ TEST(PlayFrameOrder, LockDelayThenGravityThenDropsThenSideways) {
       // The delay locks the tee; the hard drop then lands the next piece on it
       // and leaves the timer at 1.
       {"lock delay before the hard drop", 0, resting(2), {kKeyUp}, 8, -1, 1},
+      // The hard drop locks the tee; the soft drop then takes the next piece
+      // a row down.
+      {"hard drop before soft drop", 0, [] {}, {kKeyUp, kKeyDown}, 4, 0, 0},
       // The soft drop locks the tee where it lies; left then moves the next
       // piece, whose stopped timer stays stopped.
       {"soft drop before sideways", 0, resting(10), {kKeyDown, kKeyLeft}, 4, -1, 0},
@@ -83,6 +86,19 @@ TEST(PlayFrameOrder, BothTurnKeysTurnTwiceCancelsTurnFirst) {
   }
   EXPECT_EQ(PlayModes(assets.sounds.po2),
             (std::vector<int32_t>{kSoundBackground, kSoundBackground}));
+}
+
+TEST(PlayFrameOrder, SidewaysBeforeTheTurns) {
+  // A lying bar with a block just right of it: the move right is refused,
+  // then the turn stands it up; moved after the turn it would have gone.
+  StartPlay(1, {1, 2, 3, 4});
+  playfield.pieceCol = 2;
+  playfield.pieceRow = 8;  // cells (3..6, 10)
+  playfield.board[7][10] = 3;
+  HoldKeys({kKeyRight, kKeyX});
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(playfield.pieceCol, 2);
+  EXPECT_EQ(playfield.piece.cells[2][4], 1) << "turned upright";
 }
 
 TEST(PlayFrameOrder, HoldTakesThePieceAsTheTurnsLeftIt) {
