@@ -8,9 +8,6 @@
 
 namespace {
 
-// Neither the ghost nor a hard drop falls further than this in one call.
-constexpr int32_t kMaxDropSteps = 20;
-
 bool RowOccupied(const PieceGrid& grid, int32_t row) {
   for (int32_t col = 0; col < kGridSize; ++col) {
     if (grid.cells[col][row] != 0) {
@@ -51,13 +48,12 @@ bool Collides(const PieceGrid& grid, int32_t col, int32_t row) {
   return AnyContact(TouchBoard(grid, col, row));
 }
 
-// Lowers `row` while the grid can fall, at most kMaxDropSteps rows.
+// Lowers `row` until one row lower is blocked or the floor is reached, however
+// far that is: turns beside a high stack can push a piece well above the well,
+// and a capped fall would leave it locking in mid-air.
 void Fall(const PieceGrid& grid, int32_t col, int32_t& row) {
   const int32_t bottom = BottomExtent(grid);
-  for (int32_t steps = 0; steps < kMaxDropSteps; ++steps) {
-    if (row >= kBoardRows - bottom || Collides(grid, col, row + 1)) {
-      return;
-    }
+  while (row < kBoardRows - bottom && !Collides(grid, col, row + 1)) {
     ++row;
   }
 }

@@ -9,6 +9,7 @@
 #include "app/assets.h"
 #include "app/input.h"
 #include "app/settings.h"
+#include "screens/title.h"
 #include "tests/harness.h"
 
 namespace {
@@ -59,6 +60,14 @@ TEST(Startup, ConfiguresStartsLoadsAndPlaysTheTitleTuneInOrder) {
   EXPECT_EQ(calls[20].text, "Data/Sound/cursor.wav");
   EXPECT_EQ(calls[20].a[0], 3);  // three play buffers
   EXPECT_EQ(calls[29].text, "Data/Sound/GameOver.wav");
+  for (const FakeCall& call : calls) {
+    if (call.op == FakeOp::LoadImageFile) {
+      EXPECT_EQ(call.a[0], 0) << call.text << ": no flags";
+    } else if (call.op == FakeOp::LoadSoundEffect) {
+      EXPECT_EQ(call.a[0], 3) << call.text << ": three play buffers";
+      EXPECT_EQ(call.a[1], -1) << call.text;
+    }
+  }
   EXPECT_EQ(calls[30].text, "Data/Sound/fantasy01.mid");
   EXPECT_EQ(calls[30].a[0], kMusicLoop);
   EXPECT_GE(assets.images.cameraIcon, 0);
@@ -90,17 +99,19 @@ TEST(Startup, MissingDataGivesInvalidHandlesAndTheGameStillRuns) {
   }
 }
 
-// The three ways out of the loop all end with the platform shut down and 0.
+// The ways out of the loop all end with the platform shut down and 0; the
+// loop runs a pass for every pump that finds the window open.
 TEST(FrameLoop, EndsOnEscapeQuitOrClosedWindow) {
   struct Case {
     const char* name;
     void (*arrange)();
-    int32_t expectedPresents;
+    int32_t frames;
   };
   const Case cases[] = {
       {"escape", [] { Fake().keys[kKeyEscape] = 1; }, 0},
       {"quit requested", [] { quitRequested = 1; }, 0},
       {"window closed", [] { Fake().windowClosed = true; }, 0},
+      {"window closed at the third pump", [] { Fake().closeOnPump = 3; }, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,8 +119,8 @@ TEST(FrameLoop, EndsOnEscapeQuitOrClosedWindow) {
     c.arrange();
     EXPECT_EQ(RunGame(), 0);
     EXPECT_EQ(CountCalls(FakeOp::PlatformEnd), 1);
-    EXPECT_EQ(Fake().presents, c.expectedPresents);
-    EXPECT_EQ(frameCount, 0) << "the ending pass does not count as a frame";
+    EXPECT_EQ(Fake().presents, c.frames);
+    EXPECT_EQ(frameCount, c.frames) << "the ending pass does not count as a frame";
   }
 }
 
@@ -122,13 +133,19 @@ TEST(FrameLoop, EscapePassDrawsAndPresentsNothing) {
   EXPECT_EQ(frameCount, 1);
 }
 
+// The real loop, with EXIT confirmed on its first frame: the title's handler
+// asks to quit in the middle of that frame.
 TEST(FrameLoop, QuitRequestedDuringAFrameStillPresentsThatFrame) {
-  ASSERT_EQ(StartFreshGame(), 0);
-  screen = static_cast<Screen>(1);
-  ASSERT_TRUE(StepFrame());
-  quitRequested = 1;  // as EXIT does, mid-frame
-  EXPECT_FALSE(StepFrame());
-  EXPECT_EQ(frameCount, 1);
+  ResetGame();
+  titlePhase = MainMenu;
+  titleCursor = 2;  // EXIT
+  Fake().keys[kKeyZ] = 1;
+  EXPECT_EQ(RunGame(), 0);
+  EXPECT_EQ(quitRequested, 1);
+  EXPECT_EQ(Fake().presents, 1);
+  EXPECT_EQ(frameCount, 1) << "no pass after the one that asked";
+  EXPECT_EQ(CountCalls(FakeOp::PlatformEnd), 1);
+  EXPECT_EQ(Fake().calls.back().op, FakeOp::PlatformEnd);
 }
 
 TEST(FrameLoop, PassClearsThenHandlesThenPresentsAndCountsFrames) {
@@ -191,6 +208,23 @@ TEST(WindowMode, TabSwitchesOncePerPressAndReloadsFontsAndPictures) {
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(settings.windowed, 1);
   EXPECT_EQ(Fake().windowed, 1);
+}
+
+TEST(WindowMode, TheSwitchComesBeforeTheScreenSoItsFrameDrawsWithTheNewHandles) {
+  for (Screen on : {Title, Play}) {
+    ASSERT_EQ(StartFreshGame(), 0);
+    screen = on;
+    HoldKeys({kKeyTab});
+    ASSERT_TRUE(StepFrame());
+    ASSERT_GT(CountCalls(FakeOp::DrawImage), 0) << on;
+    for (const FakeCall& call : FakeCallsOf(FakeOp::DrawImage)) {
+      EXPECT_TRUE(FakeImageValid(call.a[2])) << on;
+    }
+    ASSERT_GT(CountCalls(FakeOp::DrawText), 0) << on;
+    for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
+      EXPECT_TRUE(FakeFontValid(call.a[2])) << on << " " << call.text;
+    }
+  }
 }
 
 TEST(WindowMode, RefusedSwitchStillFlipsTheFlagAndLoadsASecondSet) {

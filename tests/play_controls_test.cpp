@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +99,13 @@ TEST(PlayCamera, MovesWithThePieceOnlyWhenFollowing) {
       {"right", 1, [] { HoldKeys({kKeyRight}); }, {315, 280 - drift, -400}},
       {"hard drop", 1, [] { HoldKeys({kKeyUp}); }, {320, 300, -400}},
       {"hold", 1, [] { HoldKeys({kKeySpace}); }, {320, 300, -400}},
+      // The hold comes before the camera key: it still sends the camera home.
+      {"hold, then the camera switched off",
+       1,
+       [] {
+         HoldKeys({kKeySpace, kKeyLeftShift});
+       },
+       {320, 300, -400}},
       {"soft drop row", 1, [] { HoldKeys({kKeyDown}); }, {300, 280 - drift - 0.1f, -400}},
       {"lock by soft drop",
        1,
@@ -115,6 +123,18 @@ TEST(PlayCamera, MovesWithThePieceOnlyWhenFollowing) {
        },
        {320, 300 - drift, -400}},
       {"not following: home", 0, [] { HoldKeys({kKeyLeft}); }, {320, 300, -420}},
+      {"not following: home after a move right",
+       0,
+       [] { HoldKeys({kKeyRight}); },
+       {320, 300, -420}},
+      {"not following: home after a lock by soft drop",
+       0,
+       [] {
+         RestTeeOnFloor();
+         playfield.lockTimer = 20;
+         HoldKeys({kKeyDown});
+       },
+       {320, 300, -420}},
       {"not following: soft drop still lowers it for this frame",
        0,
        [] { HoldKeys({kKeyDown}); },
@@ -211,6 +231,54 @@ TEST(PlayScreen, DrawnBackToFrontWithTheIconWhenFollowing) {
       EXPECT_EQ(call.a[1], 0);
       EXPECT_EQ(call.a[3], 0) << "opaque";
     }
+  }
+}
+
+// The least and greatest world point of the triangles drawn left of the well
+// (the hold preview) or right of it (the queue).
+struct Extent {
+  Point3 least{1e9f, 1e9f, 1e9f};
+  Point3 most{-1e9f, -1e9f, -1e9f};
+};
+
+Extent TrianglesOf(bool hold) {
+  Extent e;
+  for (const FakeCall& call : FakeCallsOf(FakeOp::DrawTriangle)) {
+    if ((call.p[0].x < 200) != hold) {
+      continue;
+    }
+    for (const Point3& p : call.p) {
+      e.least = {std::min(e.least.x, p.x), std::min(e.least.y, p.y), std::min(e.least.z, p.z)};
+      e.most = {std::max(e.most.x, p.x), std::max(e.most.y, p.y), std::max(e.most.z, p.z)};
+    }
+  }
+  return e;
+}
+
+TEST(PlayScreen, PreviewsStandAtTheirWorldOriginsOnThePlayAndSetupScreens) {
+  for (Screen on : {Screen::Play, Screen::Setup}) {
+    StartPlay(1);
+    screen = on;
+    // One cube in the top-left grid cell of the hold slot and of the first
+    // queue entry: it sits on the preview's origin and spans one cell.
+    playfield.piece = PieceGrid{};
+    playfield.holdGrid = PieceGrid{};
+    playfield.holdGrid.cells[0][0] = 5;
+    for (PieceGrid& entry : playfield.nextQueue) {
+      entry = PieceGrid{};
+    }
+    playfield.nextQueue[0].cells[0][0] = 3;
+    ASSERT_TRUE(StepFrame());
+    const Extent hold = TrianglesOf(true);
+    const Extent next = TrianglesOf(false);
+    EXPECT_EQ(hold.least.x, 60.0f) << on;
+    EXPECT_EQ(hold.least.y, 420.0f) << on;
+    EXPECT_EQ(hold.least.z, 80.0f) << on;
+    EXPECT_EQ(hold.most.x, 84.0f) << on;
+    EXPECT_EQ(next.least.x, 460.0f) << on;
+    EXPECT_EQ(next.least.y, 430.0f) << on;
+    EXPECT_EQ(next.least.z, 80.0f) << on;
+    EXPECT_EQ(next.most.y, 454.0f) << on;
   }
 }
 

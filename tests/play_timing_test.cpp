@@ -106,28 +106,90 @@ TEST(PlayLockDelay, TimerStaysAtOneOnTheLockFrameSoTheNextPieceMayStartIt) {
   }
 }
 
-TEST(PlayLockDelay, ASlideOffTheEdgeFallsWhenTheTimerNextReachesOne) {
-  // A tee resting by its right end on one block at (6, 19); one step left
-  // leaves nothing under it.
-  StartPlay(1, {7, 1, 2, 3}, 0);
-  playfield.board[6][19] = 1;
-  playfield.piece = SpawnShape(7);
-  playfield.pieceCol = 3;
-  playfield.pieceRow = 16;  // cells (5,17) (4,18) (5,18) (6,18)
-  playfield.lockTimer = 12;
-  HoldKeys({kKeyLeft});
-  ASSERT_TRUE(StepFrame());  // 11, then the move restarts it at 30
-  ASSERT_EQ(playfield.pieceCol, 2);
-  ASSERT_EQ(playfield.lockTimer, 30);
-  ReleaseAllKeys();
-  for (int i = 0; i < 28; ++i) {
-    ASSERT_TRUE(StepFrame());
-    ASSERT_EQ(playfield.pieceRow, 16) << "frame " << frameCount;
+TEST(PlayLockDelay, ASlideOffTheEdgeFallsAtTheTimerOrAtGravityWhicheverComesFirst) {
+  struct Case {
+    const char* what;
+    int32_t level;
+    int32_t fallFrame;
+    int32_t timerAfterFall;
+  };
+  const Case cases[] = {
+      // Level 1: no gravity step for 150 frames; the timer reaches 1 on the
+      // 29th frame after the move, finds the piece free and starts over.
+      {"the timer first", 1, 30, 30},
+      // Level 9: gravity still acts while the timer runs, and leaves it
+      // counting.
+      {"gravity first", 9, 16, 15},
+  };
+  for (const Case& c : cases) {
+    // A tee resting by its right end on one block at (6, 19); one step left
+    // leaves nothing under it.
+    StartPlay(c.level, {7, 1, 2, 3}, 0);
+    playfield.board[6][19] = 1;
+    playfield.piece = SpawnShape(7);
+    playfield.pieceCol = 3;
+    playfield.pieceRow = 16;  // cells (5,17) (4,18) (5,18) (6,18)
+    playfield.lockTimer = 12;
+    HoldKeys({kKeyLeft});
+    ASSERT_TRUE(StepFrame());  // 11, then the move restarts it at 30
+    ASSERT_EQ(playfield.pieceCol, 2);
+    ASSERT_EQ(playfield.lockTimer, 30);
+    ReleaseAllKeys();
+    while (playfield.pieceRow == 16 && frameCount < 40) {
+      ASSERT_TRUE(StepFrame());
+    }
+    EXPECT_EQ(frameCount, c.fallFrame) << c.what;
+    EXPECT_EQ(playfield.pieceRow, 17) << c.what;
+    EXPECT_EQ(playfield.lockTimer, c.timerAfterFall) << c.what;
+    EXPECT_EQ(FilledCells(), 1) << c.what << ": still falling, not locked";
   }
-  ASSERT_TRUE(StepFrame());  // the timer reaches 1 and the piece can fall
-  EXPECT_EQ(playfield.pieceRow, 17);
-  EXPECT_EQ(playfield.lockTimer, 30);
-  EXPECT_EQ(FilledCells(), 1) << "still falling, not locked";
+}
+
+TEST(PlayLockDelay, DropsAndTurnsStartKeepOrStopTheTimer) {
+  struct Case {
+    const char* what;
+    int32_t frameBefore;  // 15: the frame run is a gravity step at level 9
+    bool resting;         // the tee lies on the floor, else it is at the top
+    bool nextBlocked;     // a block lies under the next piece's spawn place
+    int32_t timerBefore;
+    std::vector<int32_t> keys;
+    int32_t filledAfter;
+    int32_t timerAfter;
+  };
+  // The timer counts down first on every frame, so a soft drop sees it one
+  // lower than it was set.
+  const Case cases[] = {
+      {"a hard drop leaves a running timer running", 0, false, false, 12, {kKeyUp}, 4, 11},
+      {"a turn leaves a stopped timer stopped", 0, false, false, 0, {kKeyZ}, 0, 0},
+      {"a turn restarts a running timer", 0, false, false, 12, {kKeyZ}, 0, 30},
+      {"a soft drop that cannot fall starts a stopped timer", 0, true, false, 0, {kKeyDown}, 0, 30},
+      {"a soft drop locks at 2", 0, true, false, 3, {kKeyDown}, 4, 0},
+      {"a soft drop locks at 29", 0, true, false, 30, {kKeyDown}, 4, 0},
+      {"a soft drop does not lock at 30", 15, true, false, 0, {kKeyDown}, 0, 30},
+      // The delay locks the tee and leaves 1; the next piece, blocked from
+      // the start by a block under it, is not locked by the soft drop.
+      {"a soft drop does not lock at 1", 0, true, true, 2, {kKeyDown}, 5, 1},
+  };
+  for (const Case& c : cases) {
+    StartPlay(9, {7, 1, 2, 3}, c.frameBefore);
+    if (c.resting) {
+      RestTeeOnFloor();
+    }
+    if (c.nextBlocked) {
+      playfield.board[3][2] = 1;  // under the bar's left end at (2, -1)
+    }
+    playfield.lockTimer = c.timerBefore;
+    ReleaseAllKeys();
+    for (int32_t key : c.keys) {
+      Fake().keys[key] = 1;
+    }
+    ASSERT_TRUE(StepFrame());
+    EXPECT_EQ(FilledCells(), c.filledAfter) << c.what;
+    EXPECT_EQ(playfield.lockTimer, c.timerAfter) << c.what;
+    if (c.keys[0] == kKeyZ) {
+      EXPECT_EQ(playfield.piece.cells[1][2], 7) << c.what << ": the turn was taken";
+    }
+  }
 }
 
 TEST(PlaySoftDrop, OneRowAFrameThenTheDelayThenALockOnTheNextPress) {

@@ -44,21 +44,37 @@ void SetCounters(const Counters& counters) {
 
 }  // namespace
 
-TEST_F(RulesTest, ClearsScoreWithTheChainAndLevelFromBeforeTheLock) {
+// A lock of the bar that fills `rows` rows: score, best, level, chain and
+// lines from the counters before it, the sounds it makes and what is left.
+TEST_F(RulesTest, ALockScoresAndCountsWithTheChainAndLevelFromBeforeIt) {
+  constexpr int32_t kMax = INT32_MAX;
   struct Case {
+    const char* name;
     Counters before;
     int32_t rows;
     Counters after;
   };
   const Case cases[] = {
-      {{1000, 1, 0, 0}, 1, {1040, 1, 0, 1}},
-      {{1000, 1, 0, 0}, 2, {1120, 1, 0, 2}},
-      {{1000, 1, 0, 0}, 3, {1400, 1, 0, 3}},
-      {{1000, 1, 0, 0}, 4, {2200, 1, 1, 4}},
-      {{1000, 3, 2, 20}, 4, {7000, 3, 3, 24}},
-      {{1000, 1, 1, 0}, 1, {1440, 1, 0, 1}},
-      // A lock that clears nothing neither scores nor breaks the chain.
-      {{1000, 1, 2, 5}, 0, {1000, 1, 2, 5}},
+      {"one row", {1000, 1, 0, 0}, 1, {1040, 1, 0, 1}},
+      {"two rows", {1000, 1, 0, 0}, 2, {1120, 1, 0, 2}},
+      {"three rows", {1000, 1, 0, 0}, 3, {1400, 1, 0, 3}},
+      {"four rows start a chain", {1000, 1, 0, 0}, 4, {2200, 1, 1, 4}},
+      {"four rows at level 3 with a chain of 2", {1000, 3, 2, 20}, 4, {7000, 3, 3, 24}},
+      {"fewer than four end the chain after its bonus", {1000, 1, 1, 0}, 1, {1440, 1, 0, 1}},
+      {"no clear neither scores nor breaks the chain", {1000, 1, 2, 5}, 0, {1000, 1, 2, 5}},
+      // The level is lines / 10 + 1 but never below the start level; the
+      // points are scored at the level from before the lock.
+      {"the tenth line raises the level", {0, 1, 0, 9}, 1, {40, 2, 0, 10}},
+      {"the ninth does not", {0, 1, 0, 8}, 1, {40, 1, 0, 9}},
+      {"a high start level stays", {0, 5, 0, 9}, 1, {200, 5, 0, 10}},
+      {"until the lines pass it", {0, 5, 0, 48}, 1, {200, 5, 0, 49}},
+      {"the fiftieth line makes level 6", {0, 5, 0, 49}, 1, {200, 6, 0, 50}},
+      {"four rows past it", {0, 5, 0, 47}, 4, {6000, 6, 1, 51}},
+      // The counters stop at the largest 32-bit value instead of overflowing.
+      {"score", {kMax - 10, 1, 0, 0}, 1, {kMax, 1, 0, 1}},
+      {"level times points", {0, kMax, 0, 0}, 4, {kMax, kMax, 1, 4}},
+      {"chain bonus and chain", {0, 1, kMax, 0}, 4, {kMax, 1, kMax, 4}},
+      {"lines and the level they earn", {0, 1, 0, kMax - 2}, 4, {1200, kMax / 10 + 1, 1, kMax}},
   };
   for (const Case& c : cases) {
     RulesTest::SetUp();
@@ -66,27 +82,25 @@ TEST_F(RulesTest, ClearsScoreWithTheChainAndLevelFromBeforeTheLock) {
     playfield.best = c.before.score;
     PrepareClear(c.rows);
     LockPiece();
-    const std::string name = "level " + std::to_string(c.before.level) + " chain " +
-                             std::to_string(c.before.chain) + " rows " + std::to_string(c.rows);
-    EXPECT_EQ(playfield.score, c.after.score) << name;
-    EXPECT_EQ(playfield.best, c.after.score) << name;
-    EXPECT_EQ(settings.level, c.after.level) << name;
-    EXPECT_EQ(playfield.chain, c.after.chain) << name;
-    EXPECT_EQ(playfield.lines, c.after.lines) << name;
+    EXPECT_EQ(playfield.score, c.after.score) << c.name;
+    EXPECT_EQ(playfield.best, c.after.score) << c.name;
+    EXPECT_EQ(settings.level, c.after.level) << c.name;
+    EXPECT_EQ(playfield.chain, c.after.chain) << c.name;
+    EXPECT_EQ(playfield.lines, c.after.lines) << c.name;
 
     // Both sounds hold the game still (waiting play) until they end.
     SoundPlays expected = {{assets.sounds.bachi, 0}};
     if (c.rows > 0) {
       expected.push_back({assets.sounds.chu1, 0});
     }
-    EXPECT_EQ(SoundsPlayed(), expected) << name;
+    EXPECT_EQ(SoundsPlayed(), expected) << c.name;
     for (const FakeCall& call : FakeCallsOf(FakeOp::PlaySoundEffect)) {
-      EXPECT_EQ(call.a[2], 1) << name;
+      EXPECT_EQ(call.a[2], 1) << c.name;
     }
     // What the bar left above the cleared rows dropped onto the floor.
     for (int32_t row = 0; row < kBoardRows; ++row) {
       EXPECT_EQ(BoardRow(row), row >= 16 + c.rows ? "1........." : "..........")
-          << name << " row " << row;
+          << c.name << " row " << row;
     }
   }
 }
@@ -118,25 +132,59 @@ TEST_F(RulesTest, ClearingTwoFullRowsDropsThePartialRowBetweenThem) {
   }
 }
 
-TEST_F(RulesTest, TheLevelFollowsTheLinesButNeverFallsBelowTheStartLevel) {
+TEST_F(RulesTest, ClearsAFullRowWhereverItLiesInTheStack) {
+  // Twenty rows tall: a single cell at the floor under a full row, and a cell
+  // in the top row that must not stay behind when everything moves down.
+  std::vector<const char*> rows(kBoardRows, "1.........");
+  rows[18] = "2222222222";
+  rows[19] = ".........3";
+  DrawBoard({});
+  for (int32_t row = 0; row < kBoardRows; ++row) {
+    for (int32_t col = 0; col < kBoardColumns; ++col) {
+      playfield.board[col][row] = rows[row][col] == '.' ? 0 : rows[row][col] - '0';
+    }
+  }
+  EXPECT_EQ(ClearFullRows(), 1);
+  EXPECT_EQ(BoardRow(0), "..........");
+  EXPECT_EQ(BoardRow(18), "1.........");
+  EXPECT_EQ(BoardRow(19), ".........3");
+
+  // The top row full too, over a stack with no empty row.
+  for (int32_t row = 0; row < kBoardRows; ++row) {
+    for (int32_t col = 0; col < kBoardColumns; ++col) {
+      playfield.board[col][row] = row == 0 || col == 0 ? 4 : 0;
+    }
+  }
+  EXPECT_EQ(ClearFullRows(), 1);
+  EXPECT_EQ(BoardRow(0), "..........");
+  EXPECT_EQ(BoardRow(1), "4.........");
+}
+
+TEST_F(RulesTest, ALockWritesOnlyTheCellsInsideTheWell) {
   struct Case {
-    int32_t startLevel;
-    int32_t lines;
-    int32_t rows;
-    int32_t level;
-    int32_t gain;
+    const char* name;
+    int32_t col;
+    int32_t row;
+    int32_t cellsWritten;
   };
+  // The upright bar lies in grid column 2, rows 1..4.
   const Case cases[] = {
-      {1, 9, 1, 2, 40},   {1, 8, 1, 1, 40},   {5, 9, 1, 5, 200},
-      {5, 48, 1, 5, 200}, {5, 49, 1, 6, 200}, {5, 47, 4, 6, 6000},
+      {"above the well", 2, -3, 2},
+      {"past the left wall", -3, 10, 0},
+      {"past the right wall", 8, 10, 0},
+      {"through the floor", 3, 17, 2},
   };
   for (const Case& c : cases) {
     RulesTest::SetUp();
-    SetCounters({0, c.startLevel, 0, c.lines});
-    PrepareClear(c.rows);
+    SetPiece(kLowUprightBar, c.col, c.row);
     LockPiece();
-    EXPECT_EQ(settings.level, c.level) << "start " << c.startLevel << " lines " << c.lines;
-    EXPECT_EQ(playfield.score, c.gain) << "start " << c.startLevel << " lines " << c.lines;
+    int32_t written = 0;
+    for (const auto& column : playfield.board) {
+      for (int32_t cell : column) {
+        written += cell != 0 ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(written, c.cellsWritten) << c.name;
   }
 }
 
@@ -216,31 +264,4 @@ TEST_F(RulesTest, ALockThatLeavesCellFiveOneEmptyPlaysOnOverOtherTopCells) {
   EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(7)));
   EXPECT_EQ(playfield.pieceCol, 2);
   EXPECT_EQ(playfield.pieceRow, -1);
-}
-
-TEST_F(RulesTest, CountersStopAtTheLargest32BitValueInsteadOfOverflowing) {
-  constexpr int32_t kMax = INT32_MAX;
-  struct Case {
-    const char* name;
-    Counters before;
-    int32_t rows;
-    Counters after;
-  };
-  const Case cases[] = {
-      {"score", {kMax - 10, 1, 0, 0}, 1, {kMax, 1, 0, 1}},
-      {"level times points", {0, kMax, 0, 0}, 4, {kMax, kMax, 1, 4}},
-      {"chain bonus and chain", {0, 1, kMax, 0}, 4, {kMax, 1, kMax, 4}},
-      {"lines and the level they earn", {0, 1, 0, kMax - 2}, 4, {1200, kMax / 10 + 1, 1, kMax}},
-  };
-  for (const Case& c : cases) {
-    RulesTest::SetUp();
-    SetCounters(c.before);
-    PrepareClear(c.rows);
-    LockPiece();
-    EXPECT_EQ(playfield.score, c.after.score) << c.name;
-    EXPECT_EQ(playfield.best, c.after.score) << c.name;
-    EXPECT_EQ(settings.level, c.after.level) << c.name;
-    EXPECT_EQ(playfield.chain, c.after.chain) << c.name;
-    EXPECT_EQ(playfield.lines, c.after.lines) << c.name;
-  }
 }

@@ -147,20 +147,34 @@ TEST_F(RulesTest, HardDropFromTheSpawnRowLocksOnTheFloorAndBringsTheNextPiece) {
   EXPECT_EQ(playfield.pieceRow, -1);
 }
 
-TEST_F(RulesTest, GhostAndHardDropFallAtMostTwentyRows) {
-  // Only the upward push of turns can lift a piece this high.
-  SetPiece(kUprightBar, 3, -22);
-  UpdateGhost();
-  EXPECT_EQ(playfield.ghostRow, -2);
-  EXPECT_EQ(playfield.pieceRow, -22);
-
-  SetPiece(kUprightBar, 3, -10);
-  UpdateGhost();
-  EXPECT_EQ(playfield.ghostRow, 10);
-  HardDrop();
-  for (int32_t row = 0; row < kBoardRows; ++row) {
-    EXPECT_EQ(playfield.board[5][row], row >= 10 && row <= 13 ? 1 : 0) << "row " << row;
+TEST_F(RulesTest, GhostAndHardDropFallUntilBlockedHoweverFar) {
+  // Only the upward push of turns lifts a piece above the spawn row; from -4
+  // up the landing row is more than twenty rows down.
+  for (int32_t startRow : {-10, -5, -22}) {
+    RulesTest::SetUp();
+    SetPiece(kUprightBar, 3, startRow);
+    UpdateGhost();
+    EXPECT_EQ(playfield.ghostRow, 16) << "from " << startRow;
+    EXPECT_EQ(playfield.pieceRow, startRow);
+    HardDrop();
+    for (int32_t row = 0; row < kBoardRows; ++row) {
+      EXPECT_EQ(playfield.board[5][row], row >= 16 ? 1 : 0)
+          << "from " << startRow << " row " << row;
+    }
   }
+
+  // Beside a stack that reaches row 1, a bar pushed up to row -5 falls down
+  // the open column to the floor.
+  RulesTest::SetUp();
+  for (int32_t row = 1; row < kBoardRows; ++row) {
+    playfield.board[4][row] = 2;
+  }
+  SetPiece(kUprightBar, 3, -5);
+  UpdateGhost();
+  EXPECT_EQ(playfield.ghostRow, 16);
+  HardDrop();
+  EXPECT_EQ(playfield.board[5][19], 1);
+  EXPECT_EQ(playfield.board[5][0], 0) << "nothing locked in mid-air";
 }
 
 TEST_F(RulesTest, TheGhostLandsOnTheStackBelowThePiece) {

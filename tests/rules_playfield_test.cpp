@@ -83,6 +83,8 @@ TEST_F(RulesTest, HoldLatchesUntilTheNextSpawnAndReturnsThePieceTurnedAtColumnTh
 
   SpawnPiece();
   ASSERT_TRUE(SameGrid(playfield.piece, SpawnShape(3)));
+  playfield.pieceCol = 0;  // moved since it came in
+  playfield.pieceRow = 9;
   ASSERT_TRUE(HoldPiece());
   EXPECT_TRUE(SameGrid(playfield.piece, uprightBar));
   EXPECT_TRUE(SameGrid(playfield.holdGrid, SpawnShape(3)));
@@ -93,6 +95,12 @@ TEST_F(RulesTest, HoldLatchesUntilTheNextSpawnAndReturnsThePieceTurnedAtColumnTh
   EXPECT_TRUE(SameGrid(playfield.nextQueue[2], SpawnShape(6)));
   // Upright in grid rows 0..3, so at row -1 its top cell is above the well.
   EXPECT_EQ(Occupied(playfield.piece).front(), (GridCell{2, 0}));
+
+  // A held piece with nothing below the centre row is taken back all the same.
+  SpawnPiece();
+  playfield.holdGrid = SpawnShape(7);
+  ASSERT_TRUE(HoldPiece());
+  EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(7)));
 }
 
 TEST_F(RulesTest, ResetClearsTheGameButKeepsBestAndThePiecePlace) {

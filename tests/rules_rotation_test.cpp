@@ -94,6 +94,7 @@ TEST_F(RulesTest, ABlockedTurnIsTriedOnceAtTheOnePushedPlace) {
       // Past the wall and on a block: one column right and one row up in one
       // step; either push alone would still fail.
       {"wall and block pushed together", kUprightBar, -2, 10, {{1, 12}}, 1, true, -1, 9},
+      {"right wall and block pushed together", kUprightBar, 7, 10, {{8, 12}}, 0, true, 6, 9},
   };
   for (const Case& c : cases) {
     RulesTest::SetUp();

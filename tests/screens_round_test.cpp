@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,25 +53,37 @@ void DoomTheGame(int32_t score) {
   playfield.score = score;
 }
 
+// One text of an ending page, where it is drawn.
+struct PageLine {
+  int32_t x;
+  int32_t y;
+  std::string text;
+  bool operator==(const PageLine&) const = default;
+};
+
+void PrintTo(const PageLine& line, std::ostream* os) {
+  *os << "(" << line.x << "," << line.y << ") " << line.text;
+}
+
 // The texts of the ending's page (everything but the music line).
-std::vector<std::string> PageTexts() {
-  std::vector<std::string> texts;
+std::vector<PageLine> PageTexts() {
+  std::vector<PageLine> texts;
   for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
     if (call.text != "♪フィナーレ") {
       EXPECT_EQ(call.a[2], assets.fonts.mediumFont) << call.text;
       EXPECT_EQ(call.colour, MakeColour(200, 200, 200)) << call.text;
-      texts.push_back(call.text);
+      texts.push_back({call.a[0], call.a[1], call.text});
     }
   }
   return texts;
 }
 
-const std::vector<std::string> kPage[6] = {
-    {"企画/製作", "\u3000Tavrek"},
-    {"背景デザイン Zirrow"},
-    {"音楽 Quillomar", "効果音 Drossalゲーム事業部"},
-    {"スペシャルサンクス", "\u3000ゲームライブラリ Halvek"},
-    {"THANK YOU FOR YOUR PLAYING !!"},
+const std::vector<PageLine> kPage[6] = {
+    {{100, 100, "企画/製作"}, {100, 160, "\u3000Tavrek"}},
+    {{100, 100, "背景デザイン Zirrow"}},
+    {{100, 100, "音楽 Quillomar"}, {100, 160, "効果音 Drossalゲーム事業部"}},
+    {{100, 100, "スペシャルサンクス"}, {100, 160, "\u3000ゲームライブラリ Halvek"}},
+    {{100, 200, "THANK YOU FOR YOUR PLAYING !!"}},
     {},
 };
 
@@ -234,6 +247,13 @@ TEST(RoundTrip, PauseFreezesPlayAndResumesOnAFreshPress) {
   EXPECT_EQ(pause->colour, MakeColour(200, 200, 200));
   EXPECT_EQ(Fake().calls.back().op, FakeOp::PresentFrame);
   EXPECT_EQ(Fake().calls[Fake().calls.size() - 2].text, "PAUSE") << "drawn last, on top";
+
+  // A camera that does not follow has no badge here either.
+  settings.cameraFollow = 0;
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(screen, Pause);
+  EXPECT_TRUE(ImageDraws(assets.images.cameraIcon).empty());
+  EXPECT_EQ(ImageDraws(assets.images.bg01).size(), 1u);
 
   ASSERT_TRUE(Press({kKeyEnter}));
   EXPECT_EQ(screen, Play);

@@ -8,6 +8,7 @@
 #include "app/input.h"
 #include "app/settings.h"
 #include "game/playfield.h"
+#include "render/scene.h"
 #include "screens/controls.h"
 #include "screens/setup.h"
 #include "screens/title.h"
@@ -156,6 +157,38 @@ TEST(SetupScreen, DrawsThePlayViewThroughTheLastViewThenTheMenu) {
   EXPECT_EQ(cursor[0].a[1], 240) << "beside CAMERA";
   EXPECT_EQ(calls[calls.size() - 2].op, FakeOp::DrawImage) << "the cursor is drawn last";
   EXPECT_EQ(calls[calls.size() - 2].a[2], assets.images.cursor);
+}
+
+// The setup screen places no camera of its own: after a game it shows the
+// well through the last play frame's camera, after a window switch through
+// the default view that the switch brings back.
+TEST(SetupScreen, ViewIsTheLastPlayCameraUntilAWindowSwitch) {
+  ASSERT_EQ(StartFreshGame(), 0);
+  const Point3 defaultEye = Fake().eye;
+  screen = Play;
+  settings.cameraFollow = 1;
+  cameraPos = Point3{300, 280, -400};
+  ASSERT_TRUE(StepFrame());
+  const Point3 lastEye = Fake().eye;
+  ASSERT_EQ(lastEye.x, 300.0f);
+
+  screen = Screen::Setup;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(StepFrame());
+    EXPECT_EQ(CountCalls(FakeOp::SetCameraLookAt), 0);
+    EXPECT_EQ(Fake().eye.x, lastEye.x);
+    EXPECT_EQ(Fake().eye.y, lastEye.y);
+    EXPECT_EQ(Fake().eye.z, lastEye.z);
+    EXPECT_GT(CountCalls(FakeOp::DrawLine), 0) << "the well is drawn through it";
+  }
+
+  HoldKeys({kKeyTab});
+  ASSERT_TRUE(StepFrame());
+  EXPECT_EQ(CountCalls(FakeOp::SetCameraLookAt), 0);
+  EXPECT_EQ(Fake().eye.x, defaultEye.x);
+  EXPECT_EQ(Fake().eye.y, defaultEye.y);
+  EXPECT_EQ(Fake().eye.z, defaultEye.z);
+  EXPECT_GT(CountCalls(FakeOp::DrawLine), 0);
 }
 
 TEST(SetupScreen, CancelAndBackReturnToTheTitleTuneAndKeepTheCursor) {

@@ -130,6 +130,9 @@ int32_t PlatformEnd() {
 int32_t PumpWindowEvents() {
   FakePlatform& fake = Fake();
   fake.pumps += 1;
+  if (fake.closeOnPump > 0 && fake.pumps >= fake.closeOnPump) {
+    fake.windowClosed = true;
+  }
   return fake.windowClosed ? -1 : 0;
 }
 

@@ -59,6 +59,7 @@ struct FakePlatform {
   bool refuseInit = false;             // PlatformInit returns -1
   bool refuseModeChange = false;       // ChangeWindowMode after init returns -1
   bool windowClosed = false;           // PumpWindowEvents returns -1
+  int32_t closeOnPump = 0;             // > 0: the window closes at that pump
   bool closeOnWaitingSound = false;    // a mode-0 play closes the window
   bool audioAvailable = true;          // false: LoadSoundEffect returns -1
   std::set<std::string> missingFiles;  // loads of these paths fail

@@ -89,7 +89,8 @@ pixel() {
 pixel_near() {
   local x=$1 y=$2 r=$3 g=$4 b=$5 tol=${6:-24} pr pg pb
   read -r pr pg pb < <(pixel "$x" "$y")
-  (( ${pr#-} >= 0 )) || return 1
+  # A failed read leaves no numbers to compare.
+  [[ $pr =~ ^[0-9]+$ && $pg =~ ^[0-9]+$ && $pb =~ ^[0-9]+$ ]] || return 1
   (( (pr - r) * (pr - r) <= tol * tol && (pg - g) * (pg - g) <= tol * tol && (pb - b) * (pb - b) <= tol * tol ))
 }
 

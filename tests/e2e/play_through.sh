@@ -27,7 +27,14 @@ for i in $(seq 1 30); do
 done
 (( shown > 0 )) || fail "the prompt never showed"
 (( hidden > 0 )) || fail "the prompt never blinked off"
-while (( $(count_colour 232x28+208+278 100 100 100 3) < 150 )); do shot "title"; done
+# The shot kept for the title shows the prompt; it is on for 16 frames in 24,
+# so a few tries find it.
+tries=0
+while (( $(count_colour 232x28+208+278 100 100 100 3) < 150 )); do
+  tries=$((tries + 1))
+  (( tries <= 50 )) || fail "no shot of the title showed the prompt in 50 tries"
+  shot "title"
+done
 keep title
 echo "ok: title prompt blinks ($shown shown, $hidden hidden)"
 

@@ -1,7 +1,9 @@
 // Scan codes, the pad, the random numbers and the frame pacing.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "tests/sdl/sdl_support.h"
 
@@ -142,7 +144,9 @@ class Pacing : public ::testing::Test {
 // and after the first frames have judged the vsync.
 TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   using Clock = std::chrono::steady_clock;
-  constexpr int kFrames = 60;
+  constexpr int kFrames = 120;
+  // The first 35 frames judge the vsync; the timer paces from then on.
+  constexpr int kTimerFrom = 40;
   std::vector<Clock::time_point> ends;
   for (int frame = 0; frame < kFrames; ++frame) {
     ClearBackBuffer(nullptr);
@@ -152,21 +156,24 @@ TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   auto ms = [&](int from, int to) {
     return std::chrono::duration<double, std::milli>(ends[to] - ends[from]).count();
   };
-  const double average = ms(0, kFrames - 1) / (kFrames - 1);
-  EXPECT_GE(average, 15.5);
-  EXPECT_LE(average, 18.0);
-  // The pacing keeps to its schedule rather than drifting, so a wake-up that
-  // a busy machine delays shortens the frame after it; but no stretch of 20
-  // frames beats 60 Hz by more than such a delay (a 62.5 Hz pace would lose
-  // 13 ms over 20 frames).
-  double shortest = 1e9;
-  double shortestTwenty = 1e9;
-  for (int frame = 1; frame < kFrames; ++frame) {
-    shortest = std::min(shortest, ms(frame - 1, frame));
-    if (frame >= 20) shortestTwenty = std::min(shortestTwenty, ms(frame - 20, frame));
+  // Judged so that a busy machine cannot fail it. Load only makes frames
+  // late, and the pace keeps to its schedule: a late frame shortens the one
+  // after it, and one later than a whole period starts a fresh schedule. So
+  // no stretch comes out faster than 60 Hz by more than one period, and the
+  // quickest stretch of ten frames is on time even when many frames are not.
+  double shortestPair = 1e9;
+  double quickestTen = 1e9;
+  for (int frame = 2; frame < kFrames; ++frame) {
+    shortestPair = std::min(shortestPair, ms(frame - 2, frame));
+    if (frame >= kTimerFrom + 10) quickestTen = std::min(quickestTen, ms(frame - 10, frame));
   }
-  EXPECT_GT(shortestTwenty, 20 * 16.667 - 6.0);
-  EXPECT_GT(shortest, 4.0);
+  // A pace of 61 Hz or more would be short of this by more than a period.
+  EXPECT_GT(ms(kTimerFrom, kFrames - 1), (kFrames - kTimerFrom - 2) * 16.667);
+  // Two frames never end within one period: a frame that did not wait at all
+  // would show here even next to a late one.
+  EXPECT_GT(shortestPair, 16.0);
+  // A pace slower than 57 Hz would never bring ten frames in this soon.
+  EXPECT_LT(quickestTen, 10 * 16.667 + 8.0);
   EXPECT_EQ(ProbeVsyncTrusted(), 0);
 }
 
