@@ -1,21 +1,18 @@
 #include "app/frame_loop.h"
 
-#include "app/assets.h"
 #include "app/input.h"
-#include "app/settings.h"
-#include "game/play.h"
 #include "platform/platform.h"
 #include "screens/controls.h"
 #include "screens/ending.h"
 #include "screens/game_over.h"
+#include "screens/music.h"
 #include "screens/pause.h"
+#include "screens/play.h"
 #include "screens/setup.h"
 #include "screens/title.h"
-
-Screen screen = Title;
-int32_t frameCount = 0;
-int32_t quitRequested = 0;
-Settings settings = kInitialSettings;
+#include "state/actions.h"
+#include "state/assets.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -76,12 +73,4 @@ int32_t RunGame() {
   }
   PlatformEnd();
   return 0;
-}
-
-void ToggleWindowMode() {
-  settings.windowed = settings.windowed != 1 ? 1 : 0;
-  // The result is not looked at: when the switch is refused the flag is
-  // flipped all the same and a second set of handles is loaded.
-  ChangeWindowMode(settings.windowed);
-  LoadImagesAndFonts();
 }

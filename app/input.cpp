@@ -4,8 +4,6 @@
 
 #include "platform/platform.h"
 
-ActionCounters actions{};
-
 namespace {
 
 struct Binding {

@@ -8,13 +8,14 @@
 #include <cstdint>
 
 #include "app/frame_loop.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "render/scene.h"
 #include "screens/ending.h"
+#include "screens/play.h"
 #include "screens/setup.h"
 #include "screens/title.h"
+#include "state/settings.h"
 
 // A multiple of 16 (every cube rolls its colour on such a frame) and of 2 (the
 // chain's colour is rolled), but not of 30, the gravity period at level 5, so
@@ -28,40 +29,41 @@ constexpr int32_t kWorstPlayFrame = 16 * 1001;
 // camera's icon, everything the play screen can draw is drawn at once.
 // Re-arrange before every frame: left to run, the piece would lock.
 inline void ArrangeWorstPlay(int32_t frame = kWorstPlayFrame) {
-  const int32_t best = playfield.best;
-  playfield = Playfield{};
+  const int32_t best = run.best;
+  game = GameRecord{};
+  current = PieceRecord{};
   for (int32_t c = 0; c < kBoardColumns; ++c) {
     for (int32_t r = 1; r < kBoardRows; ++r) {
-      playfield.board[c][r] = (c + r) % 7 + 1;
+      game.board[c][r] = (c + r) % 7 + 1;
     }
   }
-  playfield.board[5][1] = 0;
+  game.board[5][1] = 0;
   // Grid cells (1,1) (2,1) (3,1) and the centre (2,2): board cells (4..6, 0)
   // and (5, 1).
-  playfield.piece.cells[1][1] = 7;
-  playfield.piece.cells[2][1] = 7;
-  playfield.piece.cells[3][1] = 7;
-  playfield.piece.cells[2][2] = 7;
-  playfield.pieceCol = 3;
-  playfield.pieceRow = -1;
-  playfield.ghost = playfield.piece;
-  playfield.ghostCol = playfield.pieceCol;
-  playfield.ghostRow = playfield.pieceRow;
-  playfield.holdGrid = SpawnShape(1);
-  playfield.nextQueue[0] = SpawnShape(5);
-  playfield.nextQueue[1] = SpawnShape(6);
-  playfield.nextQueue[2] = SpawnShape(2);
-  playfield.holdUsed = 1;
-  playfield.score = 1234567;
-  playfield.best = best > 7654321 ? best : 7654321;
-  playfield.lines = 187;
-  playfield.chain = 4;
-  playfield.lockTimer = 0;
-  settings.level = 5;
+  current.piece.cells[1][1] = 7;
+  current.piece.cells[2][1] = 7;
+  current.piece.cells[3][1] = 7;
+  current.piece.cells[2][2] = 7;
+  current.pieceCol = 3;
+  current.pieceRow = -1;
+  current.ghost = current.piece;
+  current.ghostCol = current.pieceCol;
+  current.ghostRow = current.pieceRow;
+  game.holdGrid = SpawnShape(1);
+  game.nextQueue[0] = SpawnShape(5);
+  game.nextQueue[1] = SpawnShape(6);
+  game.nextQueue[2] = SpawnShape(2);
+  current.holdUsed = 1;
+  game.score = 1234567;
+  run.best = best > 7654321 ? best : 7654321;
+  game.lines = 187;
+  game.chain = 4;
+  current.lockTimer = 0;
+  game.level = 5;
   settings.gridVisible = 1;
   settings.cameraFollow = 1;
   cameraPos = kCameraHome;
-  screen = Play;
+  screen = kPlay;
   frameCount = frame - 1;
 }
 
@@ -70,28 +72,28 @@ inline void ArrangeWorstPlay(int32_t frame = kWorstPlayFrame) {
 constexpr int32_t kTitleFrame = 24 * 500;
 
 inline void ArrangeTitle(int32_t frame = kTitleFrame) {
-  titlePhase = PressZ;
+  titlePhase = kPressZ;
   titleCursor = 0;
-  screen = Title;
+  screen = kTitle;
   frameCount = frame - 1;
 }
 
 // The setup screen as reached from the title: an empty well with its grid,
 // the HUD and the six-item menu, seen through the default view.
 inline void ArrangeSetup(int32_t frame = 1000) {
-  ResetPlayfield();
+  ResetGameRecord();
   settings.gridVisible = 1;
   settings.cameraFollow = 0;
   settings.musicChoice = 1;
   setupCursor = 0;
   SelectBackBuffer(-2);
-  screen = Setup;
+  screen = kSetup;
   frameCount = frame - 1;
 }
 
 // The ending's third page: two lines of Japanese and the tune's name.
 inline void ArrangeEnding(int32_t frame = 5000) {
-  screen = Ending;
+  screen = kEnding;
   frameCount = frame - 1;
   endingStart = frame - 1000;
 }

@@ -7,10 +7,10 @@
 
 #include <chrono>
 
-#include "app/assets.h"
 #include "bench/bench_support.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
+#include "state/assets.h"
 
 namespace {
 

@@ -32,7 +32,7 @@ inline BoardContact TouchBoard(const PieceGrid& grid, int32_t col, int32_t row) 
       contact.outLeft |= x < 0;
       contact.outRight |= x >= kBoardColumns;
       contact.blocked |= y >= kBoardRows;
-      if (x >= 0 && x < kBoardColumns && y >= 0 && y < kBoardRows && playfield.board[x][y] != 0) {
+      if (x >= 0 && x < kBoardColumns && y >= 0 && y < kBoardRows && game.board[x][y] != 0) {
         contact.blocked = true;
       }
     }

@@ -2,20 +2,16 @@
 
 #include <cstdint>
 
-#include "app/assets.h"
-#include "app/frame_loop.h"
-#include "app/settings.h"
 #include "game/playfield.h"
-#include "platform/platform.h"
 
 const int32_t scoreTable[7] = {0, 40, 120, 400, 1200, -20, 400};
 
 namespace {
 
-constexpr int32_t kChainBonus = 6;
 constexpr int32_t kEndingScore = 100000;
-// The one cell that ends a game when a lock leaves it occupied. Other cells of
-// the top rows, even under the new piece, do not count: that is the game.
+// The one cell that ends a game when a lock leaves it occupied. The rule looks
+// at this cell alone on purpose: a new piece may overlap blocks elsewhere in
+// the top rows and play goes on.
 constexpr int32_t kGameOverCol = 5;
 constexpr int32_t kGameOverRow = 1;
 
@@ -42,15 +38,15 @@ int32_t SaturatingMul(int32_t a, int32_t b) {
 void WritePieceIntoBoard() {
   for (int32_t c = 0; c < kGridSize; ++c) {
     for (int32_t r = 0; r < kGridSize; ++r) {
-      const int32_t kind = playfield.piece.cells[c][r];
-      const int32_t x = playfield.pieceCol + c;
-      const int32_t y = playfield.pieceRow + r;
+      const int32_t kind = current.piece.cells[c][r];
+      const int32_t x = current.pieceCol + c;
+      const int32_t y = current.pieceRow + r;
       // A cell above the well has nowhere to go and is dropped; the other
       // bounds only hold out a piece that could not have come to rest there.
       if (kind == 0 || x < 0 || x >= kBoardColumns || y < 0 || y >= kBoardRows) {
         continue;
       }
-      playfield.board[x][y] = kind;
+      game.board[x][y] = kind;
     }
   }
 }
@@ -58,42 +54,35 @@ void WritePieceIntoBoard() {
 // Scores n cleared rows with the chain and level from before this lock.
 void ScoreClear(int32_t n) {
   const int32_t perLevel =
-      SaturatingAdd(scoreTable[n], SaturatingMul(playfield.chain, scoreTable[kChainBonus]));
-  playfield.score = SaturatingAdd(playfield.score, SaturatingMul(settings.level, perLevel));
-  if (playfield.score > playfield.best) {
-    playfield.best = playfield.score;
+      SaturatingAdd(scoreTable[n], SaturatingMul(game.chain, scoreTable[kChainBonusIndex]));
+  game.score = SaturatingAdd(game.score, SaturatingMul(game.level, perLevel));
+  if (game.score > run.best) {
+    run.best = game.score;
   }
-  playfield.lines = SaturatingAdd(playfield.lines, n);
+  game.lines = SaturatingAdd(game.lines, n);
   // The level never falls: a high start level stays until the lines catch up.
-  const int32_t earned = playfield.lines / 10 + 1;
-  if (settings.level < earned) {
-    settings.level = earned;
+  const int32_t earned = game.lines / 10 + 1;
+  if (game.level < earned) {
+    game.level = earned;
   }
-  playfield.chain = n == 4 ? SaturatingAdd(playfield.chain, 1) : 0;
-}
-
-void EndGame() {
-  PlaySoundEffect(assets.sounds.start, kSoundBackground, 1);
-  screen = playfield.score >= kEndingScore ? Ending : GameOver;
-  SelectMusic();
-  ResetPlayfield();
+  game.chain = n == 4 ? SaturatingAdd(game.chain, 1) : 0;
 }
 
 }  // namespace
 
-void LockPiece() {
-  // Waiting play: the whole game stands still while the lock sounds.
-  PlaySoundEffect(assets.sounds.bachi, kSoundWait, 1);
+LockReport LockPiece() {
+  LockReport report{0, GameOutcome::kGoesOn};
   WritePieceIntoBoard();
-  const int32_t n = ClearFullRows();
-  if (n > 0) {
-    PlaySoundEffect(assets.sounds.chu1, kSoundWait, 1);
-    ScoreClear(n);
+  report.rowsCleared = ClearFullRows();
+  if (report.rowsCleared > 0) {
+    ScoreClear(report.rowsCleared);
   }
   SpawnPiece();
-  if (playfield.board[kGameOverCol][kGameOverRow] != 0) {
-    EndGame();
+  if (game.board[kGameOverCol][kGameOverRow] != 0) {
+    report.outcome = game.score >= kEndingScore ? GameOutcome::kReachedEnding : GameOutcome::kOver;
+    ResetGameRecord();
   }
+  return report;
 }
 
 int32_t ClearFullRows() {
@@ -104,7 +93,7 @@ int32_t ClearFullRows() {
   while (row >= 0) {
     int32_t filled = 0;
     for (int32_t col = 0; col < kBoardColumns; ++col) {
-      filled += playfield.board[col][row] != 0 ? 1 : 0;
+      filled += game.board[col][row] != 0 ? 1 : 0;
     }
     if (filled == 0) {
       break;
@@ -116,13 +105,20 @@ int32_t ClearFullRows() {
     ++count;
     for (int32_t l = row; l >= 1; --l) {
       for (int32_t col = 0; col < kBoardColumns; ++col) {
-        playfield.board[col][l] = playfield.board[col][l - 1];
+        game.board[col][l] = game.board[col][l - 1];
       }
     }
     for (int32_t col = 0; col < kBoardColumns; ++col) {
-      playfield.board[col][0] = 0;
+      game.board[col][0] = 0;
     }
     // The same row is looked at again: it now holds what was above it.
   }
   return count;
+}
+
+void ChargeHoldPenalty() {
+  // Widened so that no level, however high, can overflow the penalty.
+  const int64_t score = static_cast<int64_t>(game.score) +
+                        static_cast<int64_t>(scoreTable[kHoldPenaltyIndex]) * game.level;
+  game.score = score < 0 ? 0 : static_cast<int32_t>(score);
 }

@@ -61,48 +61,48 @@ void Fall(const PieceGrid& grid, int32_t col, int32_t& row) {
 }  // namespace
 
 bool MoveDown() {
-  if (playfield.pieceRow >= kBoardRows - BottomExtent(playfield.piece)) {
+  if (current.pieceRow >= kBoardRows - BottomExtent(current.piece)) {
     return false;
   }
-  if (Collides(playfield.piece, playfield.pieceCol, playfield.pieceRow + 1)) {
+  if (Collides(current.piece, current.pieceCol, current.pieceRow + 1)) {
     return false;
   }
-  ++playfield.pieceRow;
+  ++current.pieceRow;
   return true;
 }
 
 bool MoveLeft() {
-  if (playfield.pieceCol <= 1 - LeftExtent(playfield.piece)) {
+  if (current.pieceCol <= 1 - LeftExtent(current.piece)) {
     return false;
   }
-  if (Collides(playfield.piece, playfield.pieceCol - 1, playfield.pieceRow)) {
+  if (Collides(current.piece, current.pieceCol - 1, current.pieceRow)) {
     return false;
   }
-  --playfield.pieceCol;
+  --current.pieceCol;
   return true;
 }
 
 bool MoveRight() {
-  if (playfield.pieceCol >= kBoardColumns - RightExtent(playfield.piece)) {
+  if (current.pieceCol >= kBoardColumns - RightExtent(current.piece)) {
     return false;
   }
-  if (Collides(playfield.piece, playfield.pieceCol + 1, playfield.pieceRow)) {
+  if (Collides(current.piece, current.pieceCol + 1, current.pieceRow)) {
     return false;
   }
-  ++playfield.pieceCol;
+  ++current.pieceCol;
   return true;
 }
 
 void UpdateGhost() {
-  playfield.ghost = playfield.piece;
-  playfield.ghostCol = playfield.pieceCol;
-  playfield.ghostRow = playfield.pieceRow;
-  Fall(playfield.ghost, playfield.ghostCol, playfield.ghostRow);
+  current.ghost = current.piece;
+  current.ghostCol = current.pieceCol;
+  current.ghostRow = current.pieceRow;
+  Fall(current.ghost, current.ghostCol, current.ghostRow);
 }
 
-void HardDrop() {
+LockReport HardDrop() {
   // The landing row is found afresh rather than taken from the ghost, which
   // may be stale if the piece moved since it was last updated.
-  Fall(playfield.piece, playfield.pieceCol, playfield.pieceRow);
-  LockPiece();
+  Fall(current.piece, current.pieceCol, current.pieceRow);
+  return LockPiece();
 }

@@ -1,9 +1,10 @@
 #include "game/playfield.h"
 
-#include "app/settings.h"
 #include "platform/platform.h"
 
-Playfield playfield{};
+RunRecord run = kInitialRun;
+GameRecord game = kInitialGame;
+PieceRecord current = kInitialPiece;
 
 namespace {
 
@@ -47,50 +48,37 @@ PieceGrid SpawnShape(int32_t kind) {
 }
 
 void SpawnPiece() {
-  playfield.piece = playfield.nextQueue[0];
-  playfield.nextQueue[0] = playfield.nextQueue[1];
-  playfield.nextQueue[1] = playfield.nextQueue[2];
+  current.piece = game.nextQueue[0];
+  game.nextQueue[0] = game.nextQueue[1];
+  game.nextQueue[1] = game.nextQueue[2];
   // Each draw is independent: no bag, no guard against repeats.
-  playfield.nextQueue[2] = SpawnShape(RandomUpTo(kKinds - 1) + 1);
-  playfield.pieceCol = kSpawnCol;
-  playfield.pieceRow = kSpawnRow;
-  playfield.holdUsed = 0;
+  game.nextQueue[2] = SpawnShape(RandomUpTo(kKinds - 1) + 1);
+  current.pieceCol = kSpawnCol;
+  current.pieceRow = kSpawnRow;
+  current.holdUsed = 0;
 }
 
 bool HoldPiece() {
-  if (playfield.holdUsed != 0) {
+  if (current.holdUsed != 0) {
     return false;
   }
-  const PieceGrid taken = playfield.piece;
-  playfield.piece = playfield.holdGrid;
-  playfield.holdGrid = taken;
+  const PieceGrid taken = current.piece;
+  current.piece = game.holdGrid;
+  game.holdGrid = taken;
   // The returned piece keeps the orientation it was held in and is not tested
   // against the board.
-  playfield.pieceCol = kHoldReturnCol;
-  playfield.pieceRow = kSpawnRow;
+  current.pieceCol = kHoldReturnCol;
+  current.pieceRow = kSpawnRow;
   // Every piece covers the centre cell, so an empty centre means the slot was
   // empty and the queue supplies the piece instead.
-  if (playfield.piece.cells[2][2] == 0) {
+  if (current.piece.cells[2][2] == 0) {
     SpawnPiece();
   }
-  playfield.holdUsed = 1;
+  current.holdUsed = 1;
   return true;
 }
 
-void ResetPlayfield() {
-  // best, the piece and ghost positions, holdUsed and lockTimer survive.
-  for (auto& column : playfield.board) {
-    for (int32_t& cell : column) {
-      cell = 0;
-    }
-  }
-  playfield.piece = PieceGrid{};
-  playfield.holdGrid = PieceGrid{};
-  for (PieceGrid& grid : playfield.nextQueue) {
-    grid = PieceGrid{};
-  }
-  settings.level = 1;
-  playfield.lines = 0;
-  playfield.score = 0;
-  playfield.chain = 0;
+void ResetGameRecord() {
+  game = kInitialGame;
+  current.piece = PieceGrid{};
 }

@@ -1,5 +1,5 @@
-// The state of a game: the well, the active piece, its ghost, the preview
-// queue and the hold slot, and the counters that are scored.
+// The state of play in three records by lifetime (the run, a game, a piece),
+// the piece supply and the hold slot.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 constexpr int32_t kBoardColumns = 10;
 constexpr int32_t kBoardRows = 20;
 constexpr int32_t kGridSize = 5;
+constexpr int32_t kQueueLength = 3;
 
 // One piece in one orientation, indexed [column][row], row 0 at the top.
 // A piece grid holds exactly four cells of one kind (1..7), always including
@@ -16,27 +17,46 @@ struct PieceGrid {
   int32_t cells[kGridSize][kGridSize];
 };
 
-// Game lifetime: ResetPlayfield clears the game's fields at the end of every
-// game; `best` lasts for the whole run. Cells are 0 (empty) or a kind 1..7.
-struct Playfield {
-  int32_t board[kBoardColumns][kBoardRows];  // [column][row], row 0 at the top
-  PieceGrid piece;                           // the active piece
-  int32_t pieceCol;                          // board column of the grid's left edge
-  int32_t pieceRow;                          // board row of the grid's top edge
-  PieceGrid ghost;                           // the piece at its landing row
-  int32_t ghostCol;
-  int32_t ghostRow;
-  PieceGrid nextQueue[3];  // entry 0 enters next, entry 2 is the newest
-  PieceGrid holdGrid;      // the held piece, empty until the first hold
-  int32_t holdUsed;        // piece lifetime: the hold was used for this piece
-  int32_t score;
-  int32_t best;
-  int32_t lines;
-  int32_t chain;
-  int32_t lockTimer;  // piece lifetime: lock-delay countdown, 0 when stopped
+// Run lifetime: set at program start, never reset while the game runs.
+struct RunRecord {
+  int32_t best;  // the highest score of any game so far
 };
 
-extern Playfield playfield;
+// Game lifetime: ResetGameRecord puts it back to kInitialGame when a game
+// ends. Cells are 0 (empty) or a kind 1..7.
+struct GameRecord {
+  int32_t board[kBoardColumns][kBoardRows];  // [column][row], row 0 at the top
+  PieceGrid nextQueue[kQueueLength];         // entry 0 enters next, entry 2 is the newest
+  PieceGrid holdGrid;                        // the held piece, empty until the first hold
+  int32_t score;
+  int32_t lines;
+  int32_t chain;
+  // The start level chosen on the setup screen until the game starts, then
+  // the current level. Back to 1 after every game.
+  int32_t level;
+};
+
+// Piece lifetime: SpawnPiece and HoldPiece bring a piece in and place it, and
+// SpawnPiece opens the hold again; the play screen starts and stops the lock
+// timer. The end of a game empties the grid and leaves the rest as it was.
+struct PieceRecord {
+  PieceGrid piece;   // the active piece
+  int32_t pieceCol;  // board column of the grid's left edge
+  int32_t pieceRow;  // board row of the grid's top edge
+  PieceGrid ghost;   // the piece at its landing row, updated by UpdateGhost
+  int32_t ghostCol;
+  int32_t ghostRow;
+  int32_t holdUsed;   // the hold was used for this piece
+  int32_t lockTimer;  // lock-delay countdown, 0 when stopped
+};
+
+constexpr RunRecord kInitialRun{};
+constexpr GameRecord kInitialGame{{}, {}, {}, 0, 0, 0, 1};
+constexpr PieceRecord kInitialPiece{};
+
+extern RunRecord run;
+extern GameRecord game;
+extern PieceRecord current;
 
 // The grid a piece of `kind` (1..7) enters with, its cells holding `kind`.
 PieceGrid SpawnShape(int32_t kind);
@@ -48,6 +68,7 @@ void SpawnPiece();
 // 3, row -1). false, changing nothing, when the hold was already used for
 // this piece.
 bool HoldPiece();
-// Clears board, piece, hold and queue; level 1; lines, score and chain 0.
-// Keeps best.
-void ResetPlayfield();
+// The end of a game: the game record back to kInitialGame (empty board, hold
+// and queue; level 1; lines, score and chain 0) and the active piece's grid
+// emptied. Keeps best, and the piece's place, ghost, hold flag and timer.
+void ResetGameRecord();

@@ -22,10 +22,10 @@ PieceGrid Turned(const PieceGrid& grid, bool clockwise) {
 }  // namespace
 
 bool RotatePiece(int32_t clockwise) {
-  const PieceGrid turned = Turned(playfield.piece, clockwise != 0);
-  const BoardContact first = TouchBoard(turned, playfield.pieceCol, playfield.pieceRow);
-  int32_t col = playfield.pieceCol;
-  int32_t row = playfield.pieceRow;
+  const PieceGrid turned = Turned(current.piece, clockwise != 0);
+  const BoardContact first = TouchBoard(turned, current.pieceCol, current.pieceRow);
+  int32_t col = current.pieceCol;
+  int32_t row = current.pieceRow;
   if (AnyContact(first)) {
     // One pushed place only, every push at once: away from the wall that was
     // crossed and one row up if anything was hit.
@@ -42,8 +42,8 @@ bool RotatePiece(int32_t clockwise) {
       return false;
     }
   }
-  playfield.piece = turned;
-  playfield.pieceCol = col;
-  playfield.pieceRow = row;
+  current.piece = turned;
+  current.pieceCol = col;
+  current.pieceRow = row;
   return true;
 }

@@ -1,7 +1,7 @@
 #include "render/blocks.h"
 
-#include "app/frame_loop.h"
 #include "platform/platform.h"
+#include "state/frame.h"
 
 namespace {
 

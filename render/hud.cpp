@@ -1,17 +1,18 @@
 #include "render/hud.h"
 
-#include "app/assets.h"
-#include "app/frame_loop.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "render/blocks.h"
+#include "state/assets.h"
+#include "state/frame.h"
 
+namespace {
+
+// Run lifetime. Set on the first frame that shows a chain and reset only by
+// ResetHudColours: a later chain starts in the colour last rolled.
 int32_t chainColoursSet = 0;
 Colour chainFringeColour = 0;
 Colour chainColour = 0;
-
-namespace {
 
 // Texts are drawn twice: a fringe copy up and left by 2 pixels, then the text
 // in place over it.
@@ -21,13 +22,22 @@ struct Rgb {
   int32_t r, g, b;
 };
 
-Colour Make(Rgb c) { return MakeColour(c.r, c.g, c.b); }
+Colour ColourOf(Rgb c) { return MakeColour(c.r, c.g, c.b); }
 
-void DrawFringedValue(int32_t x, int32_t y, Rgb fringe, Rgb top, const char* format,
+// The formats stay literals so that the compiler checks them.
+void DrawFringedTitle(int32_t x, int32_t y, Rgb fringe, Rgb top, const char* title) {
+  const int32_t font = assets.fonts.mediumFont;
+  DrawFormatWithFont(x - kFringeOffset, y - kFringeOffset, ColourOf(fringe), font, "%s", title);
+  DrawFormatWithFont(x, y, ColourOf(top), font, "%s", title);
+}
+
+// `prefix` and then the value, as one text.
+void DrawFringedValue(int32_t x, int32_t y, Rgb fringe, Rgb top, const char* prefix,
                       int32_t value) {
   const int32_t font = assets.fonts.mediumFont;
-  DrawFormatWithFont(x - kFringeOffset, y - kFringeOffset, Make(fringe), font, format, value);
-  DrawFormatWithFont(x, y, Make(top), font, format, value);
+  DrawFormatWithFont(x - kFringeOffset, y - kFringeOffset, ColourOf(fringe), font, "%s%d", prefix,
+                     value);
+  DrawFormatWithFont(x, y, ColourOf(top), font, "%s%d", prefix, value);
 }
 
 void DrawLabel(int32_t x, int32_t y, const char* text) {
@@ -56,16 +66,21 @@ void DrawGridCubes(const PieceGrid& grid, float X, float Y, float Z) {
 
 }  // namespace
 
-void DrawHud() {
-  // The formats have no value to print for the labels; the value is ignored.
-  DrawFringedValue(40, 180, {200, 150, 250}, {100, 50, 150}, "SCORE", 0);
-  DrawFringedValue(40, 210, {200, 150, 250}, {100, 50, 150}, " %d", playfield.score);
-  DrawFringedValue(40, 260, {200, 200, 250}, {100, 100, 150}, "BEST", 0);
-  DrawFringedValue(40, 290, {200, 200, 250}, {100, 100, 150}, " %d", playfield.best);
-  DrawFringedValue(40, 350, {250, 200, 200}, {150, 100, 100}, "LINE %d", playfield.lines);
-  DrawFringedValue(40, 400, {250, 150, 200}, {150, 50, 100}, "LEVEL %d", settings.level);
+void ResetHudColours() {
+  chainColoursSet = 0;
+  chainFringeColour = 0;
+  chainColour = 0;
+}
 
-  if (playfield.chain == 0) {
+void DrawHud() {
+  DrawFringedTitle(40, 180, {200, 150, 250}, {100, 50, 150}, "SCORE");
+  DrawFringedValue(40, 210, {200, 150, 250}, {100, 50, 150}, " ", game.score);
+  DrawFringedTitle(40, 260, {200, 200, 250}, {100, 100, 150}, "BEST");
+  DrawFringedValue(40, 290, {200, 200, 250}, {100, 100, 150}, " ", run.best);
+  DrawFringedValue(40, 350, {250, 200, 200}, {150, 100, 100}, "LINE ", game.lines);
+  DrawFringedValue(40, 400, {250, 150, 200}, {150, 50, 100}, "LEVEL ", game.level);
+
+  if (game.chain == 0) {
     return;
   }
   if (chainColoursSet == 0) {
@@ -81,13 +96,13 @@ void DrawHud() {
     chainColour = MakeColour(red, green, blue);
   }
   const int32_t font = assets.fonts.mediumFont;
-  DrawFormatWithFont(458, 418, chainFringeColour, font, "CHAIN %d", playfield.chain);
-  DrawFormatWithFont(460, 420, chainColour, font, "CHAIN %d", playfield.chain);
+  DrawFormatWithFont(458, 418, chainFringeColour, font, "CHAIN %d", game.chain);
+  DrawFormatWithFont(460, 420, chainColour, font, "CHAIN %d", game.chain);
 }
 
 void DrawHoldPreview(float X, float Y, float Z) {
   DrawLabel(100, 20, "HOLD");
-  DrawGridCubes(playfield.holdGrid, X, Y, Z);
+  DrawGridCubes(game.holdGrid, X, Y, Z);
 }
 
 void DrawNextPreviews(float X, float Y, float Z) {
@@ -95,6 +110,6 @@ void DrawNextPreviews(float X, float Y, float Z) {
   // Each entry sits five cells below the one before it.
   constexpr float kEntryStep = kCellSize * kGridSize;
   for (int32_t q = 0; q < 3; ++q) {
-    DrawGridCubes(playfield.nextQueue[q], X, Y - kEntryStep * q, Z);
+    DrawGridCubes(game.nextQueue[q], X, Y - kEntryStep * q, Z);
   }
 }

@@ -5,11 +5,10 @@
 
 #include "platform/platform.h"
 
-// Run lifetime. Set on the first frame that shows a chain and never reset:
-// a later chain starts in the colour last rolled.
-extern int32_t chainColoursSet;
-extern Colour chainFringeColour;
-extern Colour chainColour;
+// Back to the chain colours of program start (black, unset); the first frame
+// that shows a chain sets them. Nothing in the game calls it: a later chain
+// starts in the colour last rolled.
+void ResetHudColours();
 
 // Score, best, lines and level, and the chain while one runs.
 void DrawHud();

@@ -1,10 +1,10 @@
 #include "render/play_view.h"
 
-#include "app/assets.h"
-#include "app/settings.h"
 #include "platform/platform.h"
 #include "render/hud.h"
 #include "render/scene.h"
+#include "state/assets.h"
+#include "state/settings.h"
 
 void DrawPlayView() {
   DrawImage(0, 0, assets.images.bg01, 0);

@@ -1,11 +1,9 @@
 #include "render/scene.h"
 
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "render/blocks.h"
-
-Point3 cameraPos = kCameraHome;
+#include "state/settings.h"
 
 namespace {
 
@@ -58,20 +56,19 @@ void DrawWell(float X, float Y, float Z) {
       for (int32_t c = 0; c < kBoardColumns; ++c) {
         const float x = X + kCellSize * c;
         const float y = Y - kCellSize * r;
-        const int32_t b = playfield.board[c][r];
+        const int32_t b = game.board[c][r];
         if (pass == 0) {
           if (settings.gridVisible == 1) {
             DrawCellOutline(x, y, Z);
           }
-          if (b == 0 &&
-              GridValueAt(playfield.ghost, playfield.ghostCol, playfield.ghostRow, c, r) != 0) {
+          if (b == 0 && GridValueAt(current.ghost, current.ghostCol, current.ghostRow, c, r) != 0) {
             DrawGhostCell(x, y, Z);
           }
           continue;
         }
         // A locked block wins over the active piece on the same cell.
         const int32_t kind =
-            b != 0 ? b : GridValueAt(playfield.piece, playfield.pieceCol, playfield.pieceRow, c, r);
+            b != 0 ? b : GridValueAt(current.piece, current.pieceCol, current.pieceRow, c, r);
         if (kind != 0) {
           kCubePasses[pass - 1](kind, x, y, Z);
         }

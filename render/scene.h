@@ -1,4 +1,5 @@
-// The 3D scene: the camera and the well with its grid or back panel.
+// The 3D scene: where things stand, the camera's home and target, and the well
+// with its grid or back panel.
 #pragma once
 
 #include "platform/platform.h"
@@ -11,10 +12,8 @@ constexpr Point3 kNextOrigin{460.0f, 430.0f, 80.0f};
 constexpr Point3 kCameraHome{320.0f, 300.0f, -420.0f};
 constexpr Point3 kCameraTarget{320.0f, 240.0f, 1.0f};
 
-// Run lifetime; moved only by the play controller, starts at kCameraHome.
-extern Point3 cameraPos;
-
 // Draws the back panel (grid hidden) or grid, the ghost, the locked blocks and
 // the active piece, with (X, Y, Z) the corner of board cell (0, 0). Reads the
-// playfield and the settings; changes nothing.
+// game and the active piece, and shows the grid when `gridVisible` is 1;
+// changes nothing.
 void DrawWell(float X, float Y, float Z);

@@ -1,9 +1,10 @@
 #include "screens/ending.h"
 
-#include "app/assets.h"
-#include "app/frame_loop.h"
-#include "app/input.h"
 #include "platform/platform.h"
+#include "screens/common.h"
+#include "state/actions.h"
+#include "state/assets.h"
+#include "state/frame.h"
 
 int32_t endingStart = 0;
 
@@ -31,10 +32,9 @@ constexpr CreditPage kPages[5] = {
     {1900, {{100, 200, "THANK YOU FOR YOUR PLAYING !!"}, {0, 0, nullptr}}},
 };
 
-void LeaveForTitle() {
-  screen = Title;
+void Leave() {
+  LeaveForTitle(TitleTune::kRestart);
   endingStart = 0;  // the next ending starts again from its first page
-  SelectMusic();
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void UpdateEnding() {
     }
   }
   if (page == nullptr) {
-    LeaveForTitle();
+    Leave();
     return;
   }
   for (const CreditLine& line : page->lines) {
@@ -68,6 +68,6 @@ void UpdateEnding() {
   }
   // Cuts the roll short; this frame's page has already been drawn.
   if (actions.pause == 1) {
-    LeaveForTitle();
+    Leave();
   }
 }

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// frameCount on the ending's first frame; 0 while no ending runs.
+// frameCount on the ending's first frame; 0 while no ending runs. Set back to
+// 0 when the ending leaves for the title.
 extern int32_t endingStart;
 
 void UpdateEnding();

@@ -1,14 +1,15 @@
 #include "screens/menu_list.h"
 
-#include "app/assets.h"
-#include "app/frame_loop.h"
-
-Colour highlightColour = 0;
+#include "platform/platform.h"
+#include "state/assets.h"
+#include "state/frame.h"
 
 namespace {
 
-constexpr int32_t kSlots = 6;
 constexpr int32_t kSlotPitch = 40;
+
+// Run lifetime: the grey of the selected label, rolled on even frames.
+Colour highlightColour = 0;
 
 // How far left of the labels the cursor stands: it steps one pixel right every
 // four frames from 40 to 35 pixels out, then back, over a 40-frame period.
@@ -20,7 +21,9 @@ int32_t CursorOffset() {
 
 }  // namespace
 
-void DrawMenuList(int32_t selected, const MenuLabels& labels, int32_t x, int32_t y) {
+void ResetMenuHighlight() { highlightColour = 0; }
+
+void DrawMenuList(int32_t selected, const Menu& menu, int32_t x, int32_t y) {
   const Colour shadow = MakeColour(200, 200, 200);
   const Colour plain = MakeColour(100, 100, 100);
   // Rolled on even frames only, so the flicker changes at most every other
@@ -31,8 +34,8 @@ void DrawMenuList(int32_t selected, const MenuLabels& labels, int32_t x, int32_t
   }
   const int32_t font = assets.fonts.mediumFont;
   // Every slot is visited, so an empty entry still takes its 40 pixels.
-  for (int32_t i = 0; i < kSlots; ++i) {
-    const char* text = labels.labels[i];
+  for (int32_t i = 0; i < kMenuSlots; ++i) {
+    const char* text = menu.items[i].label;
     if (text == nullptr) {
       continue;
     }
@@ -41,4 +44,18 @@ void DrawMenuList(int32_t selected, const MenuLabels& labels, int32_t x, int32_t
     DrawTextWithFont(x, yi, text, i == selected ? highlightColour : plain, font, 0, 0);
   }
   DrawImage(x + CursorOffset(), y + kSlotPitch * selected, assets.images.cursor, 1);
+}
+
+const MenuItem* ItemAt(const Menu& menu, int32_t selected) {
+  if (selected < 0 || selected >= kMenuSlots) {
+    return nullptr;
+  }
+  return &menu.items[selected];
+}
+
+void ConfirmItem(const Menu& menu, int32_t selected) {
+  const MenuItem* item = ItemAt(menu, selected);
+  if (item != nullptr && item->confirm != nullptr) {
+    item->confirm();
+  }
 }

@@ -1,28 +1,34 @@
-// The widget that draws every menu: six label slots 40 pixels apart, the
-// flickering highlight and the bobbing cursor.
+// The widget that draws every menu: six slots 40 pixels apart, the flickering
+// highlight and the bobbing cursor, and the menu tables it draws.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/platform.h"
+constexpr int32_t kMenuSlots = 6;
 
-// Six label texts; a null entry is an empty slot. Writable: the setup screen
-// rewrites three of its entries every frame.
-struct MenuLabels {
-  const char* labels[6];
+// One slot of a menu: its text (null: an empty slot) and what it does.
+// `confirm` runs on confirm; `adjust` runs on left (-1) and right (+1). Either
+// may be null where the key does nothing.
+struct MenuItem {
+  const char* label;
+  void (*confirm)();
+  void (*adjust)(int32_t step);
 };
 
-// Run lifetime: the grey of the selected label, rolled on even frames; 0
-// (black) until the first even frame on which a menu is drawn.
-extern Colour highlightColour;
+struct Menu {
+  MenuItem items[kMenuSlots];
+};
 
-// value + step, wrapping round within first..last: past `last` to `first`,
-// below `first` to `last`. Menu cursors and the setup choices step with it.
-inline int32_t StepRound(int32_t value, int32_t step, int32_t first, int32_t last) {
-  const int32_t next = value + step;
-  return next > last ? first : next < first ? last : next;
-}
+// Back to the highlight of program start: black until the first even frame
+// on which a menu is drawn rolls its grey.
+void ResetMenuHighlight();
 
 // Draws the six slots with slot 0's label at (x, y) and the cursor beside
 // slot `selected` (0..5; callers keep it in range).
-void DrawMenuList(int32_t selected, const MenuLabels& labels, int32_t x, int32_t y);
+void DrawMenuList(int32_t selected, const Menu& menu, int32_t x, int32_t y);
+
+// The item in slot `selected`, or null outside the six slots.
+const MenuItem* ItemAt(const Menu& menu, int32_t selected);
+// Runs the confirm of the item in slot `selected`; nothing for an empty slot,
+// an item without one or a slot outside the six.
+void ConfirmItem(const Menu& menu, int32_t selected);

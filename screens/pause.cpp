@@ -1,18 +1,19 @@
 #include "screens/pause.h"
 
-#include "app/assets.h"
-#include "app/frame_loop.h"
-#include "app/input.h"
-#include "app/settings.h"
 #include "platform/platform.h"
 #include "render/hud.h"
+#include "screens/common.h"
+#include "state/actions.h"
+#include "state/assets.h"
+#include "state/frame.h"
+#include "state/settings.h"
 
 void UpdatePause() {
   if (actions.pause == 1) {
     // Waits for the sound, as entering the pause does, so play resumes only
     // once it has ended.
-    PlaySoundEffect(assets.sounds.gasa, kSoundWait, 1);
-    screen = Play;
+    PlayWaiting(assets.sounds.gasa);
+    screen = kPlay;
   }
   // The well and previews stay hidden while paused; the playfield, the lock
   // timer and the music are left exactly as they were.

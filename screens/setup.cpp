@@ -3,22 +3,24 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/assets.h"
-#include "app/frame_loop.h"
-#include "app/input.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "render/play_view.h"
+#include "screens/common.h"
+#include "screens/menu_list.h"
+#include "screens/music.h"
+#include "state/actions.h"
+#include "state/assets.h"
+#include "state/frame.h"
+#include "state/settings.h"
 
 int32_t setupCursor = 0;
-char musicLabel[64] = "";
-// Entries 2..4 are filled in on every frame before the list is drawn.
-MenuLabels setupMenu = {{"GAME START", "START LEVEL", musicLabel, nullptr, nullptr, "BACK"}};
 
 namespace {
 
 constexpr int32_t kMenuItems = 6;
+// Room for the longest label with its terminating NUL, and then some.
+constexpr int32_t kLabelSize = 64;
 
 enum SetupItem : int32_t {
   kGameStart = 0,
@@ -29,73 +31,84 @@ enum SetupItem : int32_t {
   kBack = 5,
 };
 
-void PlaySound(int32_t sound) { PlaySoundEffect(sound, kSoundBackground, 1); }
+char musicLabel[kLabelSize] = "";
 
-int32_t Toggled(int32_t flag) { return flag != 1 ? 1 : 0; }
+// printf-style formatting into a label buffer (kLabelSize - 1 characters at
+// most and the terminating NUL). Returns the length written.
+__attribute__((format(printf, 2, 3))) int32_t FormatLabel(char (&buffer)[kLabelSize],
+                                                          const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int written = std::vsnprintf(buffer, kLabelSize, format, args);
+  va_end(args);
+  if (written < 0) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  return written < kLabelSize ? written : kLabelSize - 1;
+}
+
+void BeginGame() {
+  PlayBackground(assets.sounds.decide);
+  screen = kPlay;
+  // Three to fill the queue, the fourth to bring the first piece in. The
+  // setup tune goes on into the game.
+  for (int32_t i = 0; i < 4; ++i) {
+    SpawnPiece();
+  }
+  PlayBackground(assets.sounds.start);
+}
+
+void Back() {
+  PlayBackground(assets.sounds.decide);
+  LeaveForTitle(TitleTune::kRestart);
+}
 
 // The start level stays within 1..9 and the music choice within 0..3, both
 // wrapping round. Every music change restarts the tune at once.
-void StepLevel(int32_t step) { settings.level = StepRound(settings.level, step, 1, 9); }
+void StepLevel(int32_t step) { game.level = StepRound(game.level, step, 1, 9); }
 
 void StepMusic(int32_t step) {
   settings.musicChoice = StepRound(settings.musicChoice, step, 0, 3);
   SelectMusic();
 }
 
-void BeginGame() {
-  screen = Play;
-  // Three to fill the queue, the fourth to bring the first piece in. The
-  // setup tune goes on into the game.
-  for (int32_t i = 0; i < 4; ++i) {
-    SpawnPiece();
-  }
-  PlaySound(assets.sounds.start);
-}
+// Either direction flips a flag.
+void FlipCamera(int32_t) { FlipFlag(settings.cameraFollow); }
 
-void LeaveForTitle() {
-  screen = Title;
-  SelectMusic();
-}
+void FlipGrid(int32_t) { FlipFlag(settings.gridVisible); }
+
+// The settings items have no confirm of their own: confirm steps them
+// forward, as right does. Labels 2..4 are written on every frame before the
+// list is drawn.
+constexpr Menu kInitialSetupMenu = {{
+    {"GAME START", BeginGame, nullptr},
+    {"START LEVEL", nullptr, StepLevel},
+    {musicLabel, nullptr, StepMusic},
+    {nullptr, nullptr, FlipCamera},
+    {nullptr, nullptr, FlipGrid},
+    {"BACK", Back, nullptr},
+}};
+
+Menu setupMenu = kInitialSetupMenu;
 
 // left and right change the four settings items only; on GAME START and BACK
 // they do nothing at all, not even a sound.
 void Adjust(int32_t step) {
-  if (setupCursor < kStartLevel || setupCursor > kGrid) {
+  const MenuItem* item = ItemAt(setupMenu, setupCursor);
+  if (item == nullptr || item->adjust == nullptr) {
     return;
   }
-  PlaySound(assets.sounds.decide);
-  switch (setupCursor) {
-    case kStartLevel:
-      StepLevel(step);
-      break;
-    case kMusic:
-      StepMusic(step);
-      break;
-    case kCamera:
-      settings.cameraFollow = Toggled(settings.cameraFollow);
-      break;
-    case kGrid:
-      settings.gridVisible = Toggled(settings.gridVisible);
-      break;
-    default:
-      break;
-  }
+  PlayBackground(assets.sounds.decide);
+  item->adjust(step);
 }
 
-// confirm on a settings item steps it forward, as right does.
 void Confirm() {
-  switch (setupCursor) {
-    case kGameStart:
-      PlaySound(assets.sounds.decide);
-      BeginGame();
-      break;
-    case kBack:
-      PlaySound(assets.sounds.decide);
-      LeaveForTitle();
-      break;
-    default:
-      Adjust(1);
-      break;
+  const MenuItem* item = ItemAt(setupMenu, setupCursor);
+  if (item != nullptr && item->confirm != nullptr) {
+    item->confirm();
+  } else {
+    Adjust(1);
   }
 }
 
@@ -116,24 +129,17 @@ void UpdateLabels() {
     default:  // keeps the text it had
       break;
   }
-  setupMenu.labels[kMusic] = musicLabel;
-  setupMenu.labels[kCamera] = settings.cameraFollow == 1 ? "CAMERA ON" : "CAMERA OFF";
-  setupMenu.labels[kGrid] = settings.gridVisible == 1 ? "GRID ON" : "GRID OFF";
+  setupMenu.items[kMusic].label = musicLabel;
+  setupMenu.items[kCamera].label = settings.cameraFollow == 1 ? "CAMERA ON" : "CAMERA OFF";
+  setupMenu.items[kGrid].label = settings.gridVisible == 1 ? "GRID ON" : "GRID OFF";
 }
 
 }  // namespace
 
-int32_t FormatLabel(char* buffer, const char* format, ...) {
-  constexpr int32_t kSize = 64;
-  va_list args;
-  va_start(args, format);
-  const int written = std::vsnprintf(buffer, kSize, format, args);
-  va_end(args);
-  if (written < 0) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  return written < kSize ? written : kSize - 1;
+void ResetSetupScreen() {
+  setupCursor = 0;
+  musicLabel[0] = '\0';
+  setupMenu = kInitialSetupMenu;
 }
 
 void UpdateSetup() {
@@ -141,16 +147,14 @@ void UpdateSetup() {
     Confirm();
   }
   if (actions.cancel == 1) {
-    PlaySound(assets.sounds.cancel);
-    LeaveForTitle();
+    PlayBackground(assets.sounds.cancel);
+    LeaveForTitle(TitleTune::kRestart);
   }
   // One direction per frame: down wins over up, left over right.
   if (actions.down == 1) {
-    PlaySound(assets.sounds.cursor);
-    setupCursor = StepRound(setupCursor, 1, 0, kMenuItems - 1);
+    StepCursor(setupCursor, 1, kMenuItems);
   } else if (actions.up == 1) {
-    PlaySound(assets.sounds.cursor);
-    setupCursor = StepRound(setupCursor, -1, 0, kMenuItems - 1);
+    StepCursor(setupCursor, -1, kMenuItems);
   }
   if (actions.left == 1) {
     Adjust(-1);

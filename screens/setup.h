@@ -4,15 +4,10 @@
 
 #include <cstdint>
 
-#include "screens/menu_list.h"
-
 // Run lifetime: every visit opens where the last one left the cursor.
 extern int32_t setupCursor;
-extern char musicLabel[64];
-extern MenuLabels setupMenu;
 
-// printf-style formatting into a 64-byte label buffer (63 characters at most
-// and the terminating NUL). Returns the length written.
-int32_t FormatLabel(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Back to program start: the cursor on GAME START, the labels unset.
+void ResetSetupScreen();
 
 void UpdateSetup();

@@ -1,16 +1,16 @@
 #include "screens/title.h"
 
-#include "app/assets.h"
-#include "app/frame_loop.h"
-#include "app/input.h"
 #include "platform/platform.h"
+#include "screens/common.h"
+#include "screens/menu_list.h"
+#include "screens/music.h"
+#include "state/actions.h"
+#include "state/assets.h"
+#include "state/frame.h"
 
-int32_t titlePhase = PressZ;
+int32_t titlePhase = kPressZ;
 int32_t titleCursor = 0;
 int32_t titleRgb[3] = {0, 0, 0};
-
-MenuLabels titleMenu = {{"MAIN GAME", "OPTION", "EXIT", nullptr, nullptr, nullptr}};
-MenuLabels optionMenu = {{"WINDOW MODE", "CONTROLL", "BACK", nullptr, nullptr, nullptr}};
 
 namespace {
 
@@ -39,8 +39,6 @@ constexpr int32_t kLetterRgb[7][3] = {
     {100, 150, 100}, {100, 100, 150}, {100, 150, 150},
 };
 
-void PlaySound(int32_t sound, int32_t mode) { PlaySoundEffect(sound, mode, 1); }
-
 void DrawName() {
   const Colour copy = MakeColour(titleRgb[0], titleRgb[1], titleRgb[2]);
   const int32_t font = assets.fonts.largeFont;
@@ -56,71 +54,82 @@ void DrawName() {
 // down and up both act when pressed together, so the cursor ends where it was.
 void MoveCursor() {
   if (actions.down == 1) {
-    PlaySound(assets.sounds.cursor, kSoundBackground);
-    titleCursor = StepRound(titleCursor, 1, 0, kMenuItems - 1);
+    StepCursor(titleCursor, 1, kMenuItems);
   }
   if (actions.up == 1) {
-    PlaySound(assets.sounds.cursor, kSoundBackground);
-    titleCursor = StepRound(titleCursor, -1, 0, kMenuItems - 1);
+    StepCursor(titleCursor, -1, kMenuItems);
   }
 }
 
+void BackToMainMenu() {
+  titlePhase = kMainMenu;
+  titleCursor = 0;
+}
+
+constexpr Menu kMainMenuItems = {{
+    {"MAIN GAME",
+     [] {
+       screen = kSetup;
+       SelectMusic();
+     },
+     nullptr},
+    {"OPTION",
+     [] {
+       titlePhase = kOptionMenu;
+       titleCursor = 0;
+     },
+     nullptr},
+    // This frame is still presented.
+    {"EXIT", [] { quitRequested = 1; }, nullptr},
+}};
+
+constexpr Menu kOptionMenuItems = {{
+    // The rest of this frame draws with the new handles.
+    {"WINDOW MODE", ToggleWindowMode, nullptr},
+    {"CONTROLL",
+     [] {
+       screen = kControls;
+       titleCursor = 0;
+     },
+     nullptr},
+    {"BACK", BackToMainMenu, nullptr},
+}};
+
 void HandleMainMenu() {
   if (actions.confirm == 1) {
-    PlaySound(assets.sounds.decide, kSoundBackground);
-    switch (titleCursor) {
-      case 0:  // MAIN GAME
-        screen = Setup;
-        SelectMusic();
-        break;
-      case 1:  // OPTION
-        titlePhase = OptionMenu;
-        titleCursor = 0;
-        break;
-      case 2:  // EXIT: this frame is still presented
-        quitRequested = 1;
-        break;
-      default:
-        break;
-    }
+    PlayBackground(assets.sounds.decide);
+    ConfirmItem(kMainMenuItems, titleCursor);
   }
   MoveCursor();
 }
 
 void HandleOptionMenu() {
   if (actions.confirm == 1) {
-    PlaySound(assets.sounds.decide, kSoundBackground);
-    switch (titleCursor) {
-      case 0:  // WINDOW MODE: the rest of this frame draws with the new handles
-        ToggleWindowMode();
-        break;
-      case 1:  // CONTROLL
-        screen = Controls;
-        titleCursor = 0;
-        break;
-      case 2:  // BACK
-        titlePhase = MainMenu;
-        titleCursor = 0;
-        break;
-      default:
-        break;
-    }
+    PlayBackground(assets.sounds.decide);
+    ConfirmItem(kOptionMenuItems, titleCursor);
   }
   if (actions.cancel == 1) {
-    PlaySound(assets.sounds.cancel, kSoundBackground);
-    titlePhase = MainMenu;
-    titleCursor = 0;
+    PlayBackground(assets.sounds.cancel);
+    BackToMainMenu();
   }
   MoveCursor();
 }
 
 }  // namespace
 
+void ResetTitleScreen() {
+  titlePhase = kPressZ;
+  titleCursor = 0;
+  for (int32_t& component : titleRgb) {
+    component = 0;
+  }
+}
+
 void UpdateTitle() {
   DrawImage(0, 0, assets.images.bg02, 0);
   // The name's colour flickers only while the prompt waits; after the first
   // confirm it keeps the last roll for the rest of the run.
-  if (frameCount % 2 == 0 && titlePhase == PressZ) {
+  if (frameCount % 2 == 0 && titlePhase == kPressZ) {
     for (int32_t& component : titleRgb) {
       component = RandomUpTo(96) + 64;
     }
@@ -134,11 +143,11 @@ void UpdateTitle() {
   // the next frame.
   const int32_t phase = titlePhase;
   switch (phase) {
-    case PressZ:
+    case kPressZ:
       if (actions.confirm == 1) {
         // Waits for the chime: the whole game stands still meanwhile.
-        PlaySound(assets.sounds.pikoon, kSoundWait);
-        titlePhase = MainMenu;
+        PlayWaiting(assets.sounds.pikoon);
+        titlePhase = kMainMenu;
       }
       if (frameCount % 24 < 16) {
         const int32_t font = assets.fonts.mediumFont;
@@ -146,13 +155,13 @@ void UpdateTitle() {
         DrawTextWithFont(210, 280, "PUSH Z BUTTON !", MakeColour(100, 100, 100), font, 0, 0);
       }
       break;
-    case MainMenu:
+    case kMainMenu:
       HandleMainMenu();
-      DrawMenuList(titleCursor, titleMenu, kMenuX, kMenuY);
+      DrawMenuList(titleCursor, kMainMenuItems, kMenuX, kMenuY);
       break;
-    case OptionMenu:
+    case kOptionMenu:
       HandleOptionMenu();
-      DrawMenuList(titleCursor, optionMenu, kMenuX, kMenuY);
+      DrawMenuList(titleCursor, kOptionMenuItems, kMenuX, kMenuY);
       break;
     default:
       break;

@@ -3,20 +3,20 @@
 
 #include <cstdint>
 
-#include "screens/menu_list.h"
-
 enum TitlePhase : int32_t {
-  PressZ = 0,
-  MainMenu = 1,
-  OptionMenu = 2,
+  kPressZ = 0,
+  kMainMenu = 1,
+  kOptionMenu = 2,
 };
 
-// Run lifetime, survive every visit; nothing sets the phase back to PressZ.
-extern int32_t titlePhase;
+// Run lifetime, survive every visit; nothing in the game sets the phase back
+// to kPressZ.
+extern int32_t titlePhase;   // a TitlePhase
 extern int32_t titleCursor;  // one cursor serves both menus
-extern int32_t titleRgb[3];  // the name's random colour, rolled during PressZ
+extern int32_t titleRgb[3];  // the name's random colour, rolled during kPressZ
 
-extern MenuLabels titleMenu;
-extern MenuLabels optionMenu;
+// Back to program start: the prompt, the cursor on the first item, the
+// name's copy in black.
+void ResetTitleScreen();
 
 void UpdateTitle();

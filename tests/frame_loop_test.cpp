@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/assets.h"
 #include "app/input.h"
 #include "app/settings.h"
 #include "screens/title.h"

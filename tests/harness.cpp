@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/assets.h"
 #include "app/frame_loop.h"
-#include "app/input.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "render/hud.h"
@@ -16,8 +13,13 @@
 #include "screens/controls.h"
 #include "screens/ending.h"
 #include "screens/menu_list.h"
+#include "screens/play.h"
 #include "screens/setup.h"
 #include "screens/title.h"
+#include "state/actions.h"
+#include "state/assets.h"
+#include "state/frame.h"
+#include "state/settings.h"
 
 namespace {
 
@@ -182,4 +184,18 @@ std::vector<int32_t> PlayModes(int32_t sound) {
     }
   }
   return modes;
+}
+
+PlayRecords SavePlay() { return {run, game, current}; }
+
+void RestorePlay(const PlayRecords& saved) {
+  run = saved.run;
+  game = saved.game;
+  current = saved.current;
+}
+
+void ClearPlay() { RestorePlay(PlayRecords{}); }
+
+bool SamePlay(const PlayRecords& a, const PlayRecords& b) {
+  return std::memcmp(&a, &b, sizeof(PlayRecords)) == 0;
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <vector>
 
+#include "game/playfield.h"
 #include "platform/fake/fake_platform.h"
 
 // Every record of the game and the fake back to program start.
@@ -40,3 +41,17 @@ void PrintTo(const SoundPlay& play, std::ostream* os);
 std::vector<SoundPlay> SoundsPlayed();
 // The modes of this frame's plays of one sound, in order.
 std::vector<int32_t> PlayModes(int32_t sound);
+
+// The three records of play (run, game, piece) together, for before-and-after
+// comparisons.
+struct PlayRecords {
+  RunRecord run;
+  GameRecord game;
+  PieceRecord current;
+};
+PlayRecords SavePlay();
+void RestorePlay(const PlayRecords& saved);
+// Every record of play all zero, as a value-initialised record is.
+void ClearPlay();
+// Byte for byte the same; the records hold only 32-bit integers, so no padding.
+bool SamePlay(const PlayRecords& a, const PlayRecords& b);

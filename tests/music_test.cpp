@@ -1,10 +1,12 @@
+#include "screens/music.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/assets.h"
 #include "app/frame_loop.h"
-#include "app/settings.h"
+#include "state/assets.h"
+#include "state/settings.h"
 #include "tests/harness.h"
 
 TEST(SelectMusic, PlaysStopsOrLeavesTheTuneByScreenAndChoice) {
@@ -14,20 +16,20 @@ TEST(SelectMusic, PlaysStopsOrLeavesTheTuneByScreenAndChoice) {
     const char* tune;  // nullptr: no music call; "" : stop
   };
   const Case cases[] = {
-      {Title, 0, "Data/Sound/fantasy01.mid"},
-      {Title, 3, "Data/Sound/fantasy01.mid"},
-      {::Setup, 0, ""},
-      {::Setup, 1, "Data/Sound/fantasy04.mid"},
-      {::Setup, 2, "Data/Sound/up01.mid"},
-      {::Setup, 3, "Data/Sound/A.mid"},
-      {::Play, 0, ""},
-      {::Play, 2, "Data/Sound/up01.mid"},
-      {::Setup, 4, nullptr},
-      {::Setup, -1, nullptr},
-      {Ending, 0, "Data/Sound/A'.mid"},
-      {GameOver, 0, "Data/Sound/orc02.mid"},
-      {Controls, 1, nullptr},
-      {Pause, 1, nullptr},
+      {kTitle, 0, "Data/Sound/fantasy01.mid"},
+      {kTitle, 3, "Data/Sound/fantasy01.mid"},
+      {kSetup, 0, ""},
+      {kSetup, 1, "Data/Sound/fantasy04.mid"},
+      {kSetup, 2, "Data/Sound/up01.mid"},
+      {kSetup, 3, "Data/Sound/A.mid"},
+      {kPlay, 0, ""},
+      {kPlay, 2, "Data/Sound/up01.mid"},
+      {kSetup, 4, nullptr},
+      {kSetup, -1, nullptr},
+      {kEnding, 0, "Data/Sound/A'.mid"},
+      {kGameOver, 0, "Data/Sound/orc02.mid"},
+      {kControls, 1, nullptr},
+      {kPause, 1, nullptr},
       {1, 1, nullptr},
       {42, 1, nullptr},
   };

@@ -7,6 +7,7 @@
 
 #include "app/input.h"
 #include "render/scene.h"
+#include "screens/play.h"
 #include "tests/play_fixture.h"
 
 namespace {
@@ -18,26 +19,26 @@ TEST(PlayHold, PenaltyOfTwentyPointsALevelFloorsAtZero) {
   const Case cases[] = {{3, 40, 0}, {3, 100, 40}, {1, 0, 0}, {9, 1000, 820}};
   for (const Case& c : cases) {
     StartPlay(c.level);
-    playfield.score = c.score;
-    playfield.lockTimer = 12;
+    game.score = c.score;
+    current.lockTimer = 12;
     HoldKeys({kKeySpace});
     ASSERT_TRUE(StepFrame());
-    EXPECT_EQ(playfield.score, c.after) << "level " << c.level << " score " << c.score;
-    EXPECT_EQ(playfield.lockTimer, 0);
-    EXPECT_EQ(playfield.holdGrid.cells[2][2], 7) << "the tee went into the slot";
+    EXPECT_EQ(game.score, c.after) << "level " << c.level << " score " << c.score;
+    EXPECT_EQ(current.lockTimer, 0);
+    EXPECT_EQ(game.holdGrid.cells[2][2], 7) << "the tee went into the slot";
     EXPECT_EQ(PlayModes(assets.sounds.gasa), std::vector<int32_t>{kSoundWait});
   }
 
   // A second hold of the same piece does nothing and plays nothing.
   StartPlay(3);
-  playfield.score = 500;
+  game.score = 500;
   ASSERT_TRUE(TapKeys({kKeySpace}));
-  ASSERT_EQ(playfield.score, 440);
-  const PieceGrid active = playfield.piece;
+  ASSERT_EQ(game.score, 440);
+  const PieceGrid active = current.piece;
   HoldKeys({kKeySpace});
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(playfield.score, 440);
-  EXPECT_EQ(playfield.piece.cells[2][2], active.cells[2][2]);
+  EXPECT_EQ(game.score, 440);
+  EXPECT_EQ(current.piece.cells[2][2], active.cells[2][2]);
   EXPECT_TRUE(PlayModes(assets.sounds.gasa).empty());
 }
 
@@ -46,23 +47,23 @@ TEST(PlayTurns, EitherKeyFallsBackToTheOtherWayAndPlaysPo2) {
   // columns past the wall, too far for the single push; the other way fits.
   for (int32_t key : {kKeyX, kKeyZ}) {
     StartPlay(1);
-    playfield.piece = PieceGrid{};
+    current.piece = PieceGrid{};
     for (int32_t r = 1; r <= 4; ++r) {
-      playfield.piece.cells[2][r] = 1;
+      current.piece.cells[2][r] = 1;
     }
-    playfield.pieceCol = -2;
-    playfield.pieceRow = 5;
-    playfield.lockTimer = 10;
+    current.pieceCol = -2;
+    current.pieceRow = 5;
+    current.lockTimer = 10;
     HoldKeys({key});
     ASSERT_TRUE(StepFrame());
-    EXPECT_EQ(playfield.pieceCol, -1) << key;
+    EXPECT_EQ(current.pieceCol, -1) << key;
     int32_t lying = 0;
     for (int32_t c = 1; c <= 4; ++c) {
-      lying += playfield.piece.cells[c][2] != 0 ? 1 : 0;
+      lying += current.piece.cells[c][2] != 0 ? 1 : 0;
     }
     EXPECT_EQ(lying, 4) << "laid in grid columns 1..4, key " << key;
     EXPECT_EQ(PlayModes(assets.sounds.po2), std::vector<int32_t>{kSoundBackground});
-    EXPECT_EQ(playfield.lockTimer, 30) << "a running delay restarts";
+    EXPECT_EQ(current.lockTimer, 30) << "a running delay restarts";
   }
 }
 
@@ -71,18 +72,17 @@ TEST(PlayTurns, ARefusedTurnIsSilentAndLeavesTheDelay) {
   // Every cell but the tee's own is filled, so no turn and no push fits.
   for (int32_t c = 0; c < kBoardColumns; ++c) {
     for (int32_t r = 0; r < kBoardRows; ++r) {
-      playfield.board[c][r] = 2;
+      game.board[c][r] = 2;
     }
   }
-  playfield.pieceRow = 8;  // cells (4,9) (3,10) (4,10) (5,10)
-  playfield.board[4][9] = playfield.board[3][10] = playfield.board[4][10] = playfield.board[5][10] =
-      0;
-  playfield.lockTimer = 10;
+  current.pieceRow = 8;  // cells (4,9) (3,10) (4,10) (5,10)
+  game.board[4][9] = game.board[3][10] = game.board[4][10] = game.board[5][10] = 0;
+  current.lockTimer = 10;
   HoldKeys({kKeyX, kKeyZ});
   ASSERT_TRUE(StepFrame());
   EXPECT_TRUE(PlayModes(assets.sounds.po2).empty());
-  EXPECT_EQ(playfield.lockTimer, 9);
-  EXPECT_EQ(playfield.piece.cells[2][1], 7) << "still in its spawn orientation";
+  EXPECT_EQ(current.lockTimer, 9);
+  EXPECT_EQ(current.piece.cells[2][1], 7) << "still in its spawn orientation";
 }
 
 TEST(PlayCamera, MovesWithThePieceOnlyWhenFollowing) {
@@ -111,7 +111,7 @@ TEST(PlayCamera, MovesWithThePieceOnlyWhenFollowing) {
        1,
        [] {
          RestTeeOnFloor();
-         playfield.lockTimer = 20;
+         current.lockTimer = 20;
          HoldKeys({kKeyDown});
        },
        {320, 310, -400}},
@@ -119,7 +119,7 @@ TEST(PlayCamera, MovesWithThePieceOnlyWhenFollowing) {
        1,
        [] {
          RestTeeOnFloor();
-         playfield.lockTimer = 2;
+         current.lockTimer = 2;
        },
        {320, 300 - drift, -400}},
       {"not following: home", 0, [] { HoldKeys({kKeyLeft}); }, {320, 300, -420}},
@@ -164,9 +164,9 @@ TEST(PlayKeys, PauseCameraAndGridEachWaitOnGasa) {
     int32_t follow, grid;
   };
   const Case cases[] = {
-      {kKeyEnter, Pause, 0, 1},
-      {kKeyLeftShift, Play, 1, 1},
-      {kKeyG, Play, 0, 0},
+      {kKeyEnter, kPause, 0, 1},
+      {kKeyLeftShift, kPlay, 1, 1},
+      {kKeyG, kPlay, 0, 0},
   };
   for (const Case& c : cases) {
     StartPlay(1);
@@ -211,7 +211,7 @@ std::string Part(const FakeCall& call) {
 TEST(PlayScreen, DrawnBackToFrontWithTheIconWhenFollowing) {
   for (int32_t follow : {0, 1}) {
     StartPlay(1);
-    playfield.holdGrid = SpawnShape(5);
+    game.holdGrid = SpawnShape(5);
     settings.cameraFollow = follow;
     ASSERT_TRUE(StepFrame());
     std::vector<std::string> parts;
@@ -286,8 +286,8 @@ TEST(PlayScreen, TheGhostFollowsThePieceOnTheSameFrame) {
   StartPlay(1);
   HoldKeys({kKeyRight});
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(playfield.ghostCol, 3);
-  EXPECT_EQ(playfield.ghostRow, 17);
+  EXPECT_EQ(current.ghostCol, 3);
+  EXPECT_EQ(current.ghostRow, 17);
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ TEST(PlayGravity, FallsEveryPeriodOfFramesTiedToTheFrameCount) {
     StartPlay(c.level, {7, 1, 2, 3}, c.startFrame);
     std::vector<int32_t> fell;
     for (int32_t i = 0; i < c.frames; ++i) {
-      const int32_t row = playfield.pieceRow;
+      const int32_t row = current.pieceRow;
       ASSERT_TRUE(StepFrame());
-      if (playfield.pieceRow != row) {
-        EXPECT_EQ(playfield.pieceRow, row + 1);
+      if (current.pieceRow != row) {
+        EXPECT_EQ(current.pieceRow, row + 1);
         fell.push_back(frameCount);
       }
     }
@@ -83,7 +83,7 @@ TEST(PlayLockDelay, LocksTwentyNineFramesAfterGravityFindsItResting) {
     RestTeeOnFloor();
     EXPECT_EQ(LockFrame(100, c.rightOn), c.lockFrame) << c.what;
     EXPECT_EQ(PlayModes(assets.sounds.bachi), std::vector<int32_t>{kSoundWait}) << c.what;
-    EXPECT_EQ(playfield.pieceRow, -1) << c.what << ": the next piece is in";
+    EXPECT_EQ(current.pieceRow, -1) << c.what << ": the next piece is in";
   }
 }
 
@@ -95,13 +95,13 @@ TEST(PlayLockDelay, TimerStaysAtOneOnTheLockFrameSoTheNextPieceMayStartIt) {
         LockFrame(100, moveOnLockFrame ? std::vector<int32_t>{45} : std::vector<int32_t>{});
     ASSERT_EQ(lockedOn, 45);
     if (moveOnLockFrame) {
-      EXPECT_EQ(playfield.pieceCol, 3) << "the new piece moved on the lock frame";
-      EXPECT_EQ(playfield.lockTimer, 30);
+      EXPECT_EQ(current.pieceCol, 3) << "the new piece moved on the lock frame";
+      EXPECT_EQ(current.lockTimer, 30);
     } else {
-      EXPECT_EQ(playfield.lockTimer, 1);
+      EXPECT_EQ(current.lockTimer, 1);
       ReleaseAllKeys();
       ASSERT_TRUE(StepFrame());
-      EXPECT_EQ(playfield.lockTimer, 0);
+      EXPECT_EQ(current.lockTimer, 0);
     }
   }
 }
@@ -197,26 +197,26 @@ TEST(PlaySoftDrop, OneRowAFrameThenTheDelayThenALockOnTheNextPress) {
   HoldKeys({kKeyDown});
   for (int32_t row = 0; row <= 17; ++row) {
     ASSERT_TRUE(StepFrame());
-    ASSERT_EQ(playfield.pieceRow, row) << "frame " << frameCount;
-    ASSERT_EQ(playfield.lockTimer, 0);
+    ASSERT_EQ(current.pieceRow, row) << "frame " << frameCount;
+    ASSERT_EQ(current.lockTimer, 0);
   }
   ASSERT_TRUE(StepFrame());  // frame 19: landed, the delay starts and down latches
-  EXPECT_EQ(playfield.lockTimer, 30);
+  EXPECT_EQ(current.lockTimer, 30);
   EXPECT_EQ(actions.down, 1000);
   ASSERT_TRUE(StepFrame());  // still held: latched, nothing happens
-  EXPECT_EQ(playfield.lockTimer, 29);
+  EXPECT_EQ(current.lockTimer, 29);
   EXPECT_EQ(FilledCells(), 0);
   ReleaseAllKeys();
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(playfield.lockTimer, 28);
+  EXPECT_EQ(current.lockTimer, 28);
   HoldKeys({kKeyDown});
   ASSERT_TRUE(StepFrame());  // pressed again while the delay runs
   EXPECT_EQ(FilledCells(), 4);
-  EXPECT_EQ(playfield.lockTimer, 0);
+  EXPECT_EQ(current.lockTimer, 0);
   EXPECT_EQ(actions.down, 1000);
-  EXPECT_EQ(playfield.pieceRow, -1);
+  EXPECT_EQ(current.pieceRow, -1);
   ASSERT_TRUE(StepFrame());  // the latch holds the next piece too
-  EXPECT_EQ(playfield.pieceRow, -1);
+  EXPECT_EQ(current.pieceRow, -1);
 }
 
 TEST(PlaySideways, AutoRepeatFromTheThirtiethHeldFrameLeftFirst) {
@@ -239,21 +239,21 @@ TEST(PlaySideways, AutoRepeatFromTheThirtiethHeldFrameLeftFirst) {
   };
   for (const Case& c : cases) {
     StartPlay(1, {7, 1, 2, 3}, 0);
-    playfield.pieceCol = c.startCol;
+    current.pieceCol = c.startCol;
     std::vector<int32_t> moved;
     const int32_t last = std::max(c.leftTo, c.rightTo);
     for (int32_t f = 1; f <= last; ++f) {
       ReleaseAllKeys();
       Fake().keys[kKeyLeft] = f >= c.leftFrom && f <= c.leftTo ? 1 : 0;
       Fake().keys[kKeyRight] = f >= c.rightFrom && f <= c.rightTo ? 1 : 0;
-      const int32_t col = playfield.pieceCol;
+      const int32_t col = current.pieceCol;
       ASSERT_TRUE(StepFrame());
-      if (playfield.pieceCol != col) {
+      if (current.pieceCol != col) {
         moved.push_back(frameCount);
       }
     }
     EXPECT_EQ(moved, c.moveFrames) << c.what;
-    EXPECT_EQ(playfield.pieceCol, c.endCol) << c.what;
+    EXPECT_EQ(current.pieceCol, c.endCol) << c.what;
   }
 }
 

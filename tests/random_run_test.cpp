@@ -21,17 +21,17 @@
 
 #include "app/frame_loop.h"
 #include "app/input.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "screens/controls.h"
 #include "screens/setup.h"
 #include "screens/title.h"
+#include "state/settings.h"
 #include "tests/harness.h"
 #include "tests/soak/random_player.h"
 
 namespace {
 
-constexpr Screen kScreens[] = {Title, Controls, Setup, Play, Pause, Ending, GameOver};
+constexpr Screen kScreens[] = {kTitle, kControls, kSetup, kPlay, kPause, kEnding, kGameOver};
 
 bool EnvIs(const char* name, const char* value) {
   const char* set = std::getenv(name);
@@ -44,7 +44,7 @@ bool EnvIs(const char* name, const char* value) {
 std::string CheckBoard() {
   for (int32_t c = 0; c < kBoardColumns; ++c) {
     for (int32_t r = 0; r < kBoardRows; ++r) {
-      const int32_t cell = playfield.board[c][r];
+      const int32_t cell = game.board[c][r];
       if (cell < 0 || cell > 7) {
         return "board cell (" + std::to_string(c) + ", " + std::to_string(r) + ") holds " +
                std::to_string(cell);
@@ -58,7 +58,7 @@ std::string CheckBoard() {
   for (int32_t r = kBoardRows - 1; r >= 0; --r) {
     bool occupied = false;
     for (int32_t c = 0; c < kBoardColumns; ++c) {
-      occupied = occupied || playfield.board[c][r] != 0;
+      occupied = occupied || game.board[c][r] != 0;
     }
     if (occupied && emptySeen) {
       return "row " + std::to_string(r) + " is occupied above an empty row";
@@ -73,7 +73,7 @@ std::string CheckPiece() {
   int32_t kind = 0;
   for (int32_t c = 0; c < kGridSize; ++c) {
     for (int32_t r = 0; r < kGridSize; ++r) {
-      const int32_t cell = playfield.piece.cells[c][r];
+      const int32_t cell = current.piece.cells[c][r];
       if (cell == 0) {
         continue;
       }
@@ -86,23 +86,24 @@ std::string CheckPiece() {
   }
   if (count == 0) {
     // Every game starts with a piece and ends by leaving play.
-    return screen == Play || screen == Pause ? "no active piece during a game" : "";
+    return screen == kPlay || screen == kPause ? "no active piece during a game" : "";
   }
   if (count != 4) {
     return "piece has " + std::to_string(count) + " cells";
   }
-  if (playfield.piece.cells[2][2] == 0) {
+  if (current.piece.cells[2][2] == 0) {
     return "piece misses its centre";
   }
   return "";
 }
 
 std::string CheckCounters() {
-  const Playfield& p = playfield;
-  if (p.score < 0 || p.best < p.score || p.lines < 0 || p.chain < 0 || settings.level < 1) {
-    return "score " + std::to_string(p.score) + " best " + std::to_string(p.best) + " lines " +
-           std::to_string(p.lines) + " chain " + std::to_string(p.chain) + " level " +
-           std::to_string(settings.level);
+  const PlayRecords p = SavePlay();
+  if (p.game.score < 0 || p.run.best < p.game.score || p.game.lines < 0 || p.game.chain < 0 ||
+      game.level < 1) {
+    return "score " + std::to_string(p.game.score) + " best " + std::to_string(p.run.best) +
+           " lines " + std::to_string(p.game.lines) + " chain " + std::to_string(p.game.chain) +
+           " level " + std::to_string(game.level);
   }
   return "";
 }
@@ -148,13 +149,13 @@ TEST(RandomRun, PauseOnTheFrameAGameEndsLetsItEnd) {
     int32_t score;
     Screen after;
   };
-  for (const Case& c : {Case{0, GameOver}, Case{100000, Ending}}) {
+  for (const Case& c : {Case{0, kGameOver}, Case{100000, kEnding}}) {
     ASSERT_EQ(StartFreshGame(), 0);
-    screen = Screen::Setup;
+    screen = kSetup;
     ASSERT_TRUE(TapKeys({kKeyZ}));
-    ASSERT_EQ(screen, Play);
-    playfield.board[5][1] = 1;  // the next lock ends the game
-    playfield.score = playfield.best = c.score;
+    ASSERT_EQ(screen, kPlay);
+    game.board[5][1] = 1;  // the next lock ends the game
+    game.score = run.best = c.score;
     HoldKeys({kKeyUp, kKeyEnter});
     ASSERT_TRUE(StepFrame());
     EXPECT_EQ(screen, c.after) << "score " << c.score;
@@ -220,19 +221,19 @@ TEST(RandomRun, AnyInputKeepsTheGameSound) {
     }
     if (screen != before) {
       counts.visits[screen] += 1;
-      if (before == Screen::Setup && screen == Play) {
+      if (before == kSetup && screen == kPlay) {
         counts.games += 1;
-      } else if (before == Play && screen == GameOver) {
+      } else if (before == kPlay && screen == kGameOver) {
         counts.gameOvers += 1;
-      } else if (before == Play && screen == Ending) {
+      } else if (before == kPlay && screen == kEnding) {
         counts.endings += 1;
       }
     }
     // Scores of 100000 are out of reach of random play: lift two games there
     // so that the ending is played too.
     if (counts.games != gameBefore && (counts.games == 2 || counts.games == 40)) {
-      playfield.score = 150000;
-      playfield.best = playfield.best > playfield.score ? playfield.best : playfield.score;
+      game.score = 150000;
+      run.best = run.best > game.score ? run.best : game.score;
       counts.forcedEndings += 1;
     }
   }

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
 #include "app/frame_loop.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "render/hud.h"
+#include "state/assets.h"
+#include "state/settings.h"
 #include "tests/harness.h"
 #include "tests/render_test_util.h"
 
@@ -42,10 +42,10 @@ std::vector<TextDraw> Texts() {
 
 TEST(DrawHud, RowsWithTheirFringeCopiesFirst) {
   FreshHud();
-  playfield.score = 1234;
-  playfield.best = 56789;
-  playfield.lines = 12;
-  settings.level = 7;
+  game.score = 1234;
+  run.best = 56789;
+  game.lines = 12;
+  game.level = 7;
   Fake().randomQueue = {9};
   DrawHud();
   const std::vector<TextDraw> expected = {
@@ -62,7 +62,7 @@ TEST(DrawHud, RowsWithTheirFringeCopiesFirst) {
 
 TEST(DrawHud, ChainColourRolledOnEvenFramesOnly) {
   FreshHud();
-  playfield.chain = 2;
+  game.chain = 2;
   struct Step {
     int32_t frame;
     std::vector<int32_t> rolls;
@@ -90,12 +90,12 @@ TEST(DrawHud, ChainColourRolledOnEvenFramesOnly) {
   }
 
   // A later chain starts in the colour last rolled, even on an odd frame.
-  playfield.chain = 0;
+  game.chain = 0;
   frameCount = 106;
   Fake().calls.clear();
   DrawHud();
   EXPECT_EQ(Texts().size(), 12u);
-  playfield.chain = 1;
+  game.chain = 1;
   frameCount = 107;
   Fake().calls.clear();
   DrawHud();
@@ -117,7 +117,7 @@ TEST(Previews, HoldLabelAndCubesBottomRowFirstInEachGroup) {
   EXPECT_EQ(Texts(), label);
 
   Fake().calls.clear();
-  playfield.holdGrid = Tee();
+  game.holdGrid = Tee();
   DrawHoldPreview(60.0f, 420.0f, 80.0f);
   const Rgb tee{240, 100, 240};
   const std::vector<FrontFace> expected = {
@@ -131,8 +131,8 @@ TEST(Previews, HoldLabelAndCubesBottomRowFirstInEachGroup) {
 TEST(Previews, NextEntriesStackDownwardsEachDrawnWhole) {
   FreshHud();
   for (int32_t q = 0; q < 3; ++q) {
-    playfield.nextQueue[q].cells[2][2] = q + 1;
-    playfield.nextQueue[q].cells[2][1] = q + 1;
+    game.nextQueue[q].cells[2][2] = q + 1;
+    game.nextQueue[q].cells[2][1] = q + 1;
   }
   DrawNextPreviews(460.0f, 430.0f, 80.0f);
   const std::vector<TextDraw> label = {{"NEXT", 473, 18, {100, 100, 100}},

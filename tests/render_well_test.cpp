@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "render/scene.h"
+#include "state/settings.h"
 #include "tests/harness.h"
 #include "tests/render_test_util.h"
 
@@ -54,14 +54,14 @@ int32_t Count(const std::vector<Piece3>& groups, Piece3 which) {
 TEST(DrawWell, BackPlaneThenSidesThenTopsAndBottomsThenFronts) {
   for (int32_t grid : {0, 1}) {
     FreshWell(grid);
-    playfield.board[0][19] = 4;
-    playfield.board[9][19] = 2;
-    playfield.piece = Tee();
-    playfield.pieceCol = 3;
-    playfield.pieceRow = 5;
-    playfield.ghost = Tee();
-    playfield.ghostCol = 3;
-    playfield.ghostRow = 16;
+    game.board[0][19] = 4;
+    game.board[9][19] = 2;
+    current.piece = Tee();
+    current.pieceCol = 3;
+    current.pieceRow = 5;
+    current.ghost = Tee();
+    current.ghostCol = 3;
+    current.ghostRow = 16;
     const std::vector<Piece3> groups = ClassifyDraws(DrawGameWell(), kFront);
     EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end())) << "grid " << grid;
     // Six cubes: 4 side triangles, 4 + 4 top/bottom triangles and edges,
@@ -77,7 +77,7 @@ TEST(DrawWell, BackPlaneThenSidesThenTopsAndBottomsThenFronts) {
 
 TEST(DrawWell, GridOutlinesEveryCellAndNoPanel) {
   FreshWell(1);
-  playfield.board[4][10] = 3;
+  game.board[4][10] = 3;
   const std::vector<FakeCall> calls = DrawGameWell();
   std::vector<FakeCall> outlines;
   for (const FakeCall& call : calls) {
@@ -138,10 +138,10 @@ TEST(DrawWell, PanelWithAFrameRolledOnEveryCall) {
 
 TEST(DrawWell, LockedBlockWinsOverThePieceOnItsCell) {
   FreshWell(0);
-  playfield.piece = Tee();
-  playfield.pieceCol = 3;
-  playfield.pieceRow = 8;  // cells (5,9) (4,10) (5,10) (6,10)
-  playfield.board[5][10] = 4;
+  current.piece = Tee();
+  current.pieceCol = 3;
+  current.pieceRow = 8;  // cells (5,9) (4,10) (5,10) (6,10)
+  game.board[5][10] = 4;
   const std::vector<FakeCall> calls = DrawGameWell();
   const std::vector<FrontFace> fronts = FrontFaces(calls, kFront);
   const Rgb tee{240, 100, 240};
@@ -158,13 +158,13 @@ TEST(DrawWell, LockedBlockWinsOverThePieceOnItsCell) {
 
 TEST(DrawWell, GhostOnlyOnEmptyCellsAndUnderThePiece) {
   FreshWell(0);
-  playfield.ghost = Tee();
-  playfield.ghostCol = 3;
-  playfield.ghostRow = 17;  // cells (5,18) (4,19) (5,19) (6,19)
-  playfield.board[4][19] = 2;
-  playfield.piece = Tee();  // coincides with the ghost
-  playfield.pieceCol = 3;
-  playfield.pieceRow = 17;
+  current.ghost = Tee();
+  current.ghostCol = 3;
+  current.ghostRow = 17;  // cells (5,18) (4,19) (5,19) (6,19)
+  game.board[4][19] = 2;
+  current.piece = Tee();  // coincides with the ghost
+  current.pieceCol = 3;
+  current.pieceRow = 17;
   const std::vector<FakeCall> calls = DrawGameWell();
   std::vector<std::pair<float, float>> ghostCells;
   size_t lastGhost = 0;
@@ -206,9 +206,9 @@ TEST(DrawWell, OnlyThePartInsideTheWellIsDrawn) {
   for (const Case& c : cases) {
     for (bool asGhost : {false, true}) {
       FreshWell(0);
-      PieceGrid& grid = asGhost ? playfield.ghost : playfield.piece;
-      int32_t& col = asGhost ? playfield.ghostCol : playfield.pieceCol;
-      int32_t& row = asGhost ? playfield.ghostRow : playfield.pieceRow;
+      PieceGrid& grid = asGhost ? current.ghost : current.piece;
+      int32_t& col = asGhost ? current.ghostCol : current.pieceCol;
+      int32_t& row = asGhost ? current.ghostRow : current.pieceRow;
       grid = UprightBar();
       col = c.col;
       row = c.row;
@@ -237,7 +237,7 @@ TEST(DrawWell, OnlyThePartInsideTheWellIsDrawn) {
 TEST(DrawWell, EveryFaceGroupFlashesOnItsOwnRoll) {
   FreshWell(0);
   frameCount = 48;
-  playfield.board[0][0] = 1;
+  game.board[0][0] = 1;
   // The panel's frame takes three rolls, then each face group one.
   Fake().randomQueue = {0, 0, 0, 1, 2, 3};
   const std::vector<FakeCall> calls = DrawGameWell();

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/assets.h"
 #include "game/playfield.h"
+#include "state/assets.h"
 #include "tests/harness.h"
 
 struct GridCell {
@@ -51,9 +51,9 @@ inline bool SameGrid(const PieceGrid& a, const PieceGrid& b) {
 }
 
 inline void SetPiece(const PieceGrid& grid, int32_t col, int32_t row) {
-  playfield.piece = grid;
-  playfield.pieceCol = col;
-  playfield.pieceRow = row;
+  current.piece = grid;
+  current.pieceCol = col;
+  current.pieceRow = row;
 }
 
 // Lays out the bottom of the board as pictured: the last text is row 19, the
@@ -62,7 +62,7 @@ inline void DrawBoard(std::initializer_list<const char*> rows) {
   int32_t row = kBoardRows - static_cast<int32_t>(rows.size());
   for (const char* text : rows) {
     for (int32_t col = 0; col < kBoardColumns; ++col) {
-      playfield.board[col][row] = text[col] == '.' ? 0 : text[col] - '0';
+      game.board[col][row] = text[col] == '.' ? 0 : text[col] - '0';
     }
     ++row;
   }
@@ -72,7 +72,7 @@ inline void DrawBoard(std::initializer_list<const char*> rows) {
 inline std::string BoardRow(int32_t row) {
   std::string text;
   for (int32_t col = 0; col < kBoardColumns; ++col) {
-    const int32_t cell = playfield.board[col][row];
+    const int32_t cell = game.board[col][row];
     text += cell == 0 ? '.' : static_cast<char>('0' + cell);
   }
   return text;

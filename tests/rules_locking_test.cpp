@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "app/frame_loop.h"
-#include "app/settings.h"
 #include "game/locking.h"
 #include "game/movement.h"
 #include "game/playfield.h"
+#include "screens/play.h"
+#include "state/settings.h"
 #include "tests/rules_fixture.h"
 
 namespace {
@@ -22,7 +23,7 @@ const PieceGrid kLowUprightBar = GridOf(1, {{2, 1}, {2, 2}, {2, 3}, {2, 4}});
 void PrepareClear(int32_t rows) {
   for (int32_t row = kBoardRows - rows; row < kBoardRows; ++row) {
     for (int32_t col = 1; col < kBoardColumns; ++col) {
-      playfield.board[col][row] = 3;
+      game.board[col][row] = 3;
     }
   }
   SetPiece(kLowUprightBar, -2, 15);
@@ -36,10 +37,10 @@ struct Counters {
 };
 
 void SetCounters(const Counters& counters) {
-  playfield.score = counters.score;
-  settings.level = counters.level;
-  playfield.chain = counters.chain;
-  playfield.lines = counters.lines;
+  game.score = counters.score;
+  game.level = counters.level;
+  game.chain = counters.chain;
+  game.lines = counters.lines;
 }
 
 }  // namespace
@@ -79,7 +80,7 @@ TEST_F(RulesTest, ALockScoresAndCountsWithTheChainAndLevelFromBeforeIt) {
   for (const Case& c : cases) {
     RulesTest::SetUp();
     SetCounters(c.before);
-    playfield.best = c.before.score;
+    run.best = c.before.score;
     PrepareClear(c.rows);
     LockPiece();
     EXPECT_EQ(playfield.score, c.after.score) << c.name;
@@ -108,13 +109,13 @@ TEST_F(RulesTest, ALockScoresAndCountsWithTheChainAndLevelFromBeforeIt) {
 TEST_F(RulesTest, ASecondFourRowClearInARowScoresTheChainBonus) {
   for (int32_t scoreAfter : {1200, 2800}) {
     PrepareClear(4);
-    playfield.pieceRow = -1;
-    HardDrop();
-    EXPECT_EQ(playfield.score, scoreAfter);
+    current.pieceRow = -1;
+    HardDropActivePiece();
+    EXPECT_EQ(game.score, scoreAfter);
   }
-  EXPECT_EQ(playfield.chain, 2);
-  EXPECT_EQ(playfield.lines, 8);
-  EXPECT_EQ(settings.level, 1);
+  EXPECT_EQ(game.chain, 2);
+  EXPECT_EQ(game.lines, 8);
+  EXPECT_EQ(game.level, 1);
 }
 
 TEST_F(RulesTest, ClearingTwoFullRowsDropsThePartialRowBetweenThem) {
@@ -199,23 +200,23 @@ TEST_F(RulesTest, ALockThatFillsCellFiveOneEndsTheGame) {
     int32_t bestAfter;
   };
   const Case cases[] = {
-      {99719, 99719, GameOver, "Data/Sound/orc02.mid", 99999},
-      {99720, 99720, Ending, "Data/Sound/A'.mid", 100000},
-      {5000, 200000, GameOver, "Data/Sound/orc02.mid", 200000},
+      {99719, 99719, kGameOver, "Data/Sound/orc02.mid", 99999},
+      {99720, 99720, kEnding, "Data/Sound/A'.mid", 100000},
+      {5000, 200000, kGameOver, "Data/Sound/orc02.mid", 200000},
   };
   for (const Case& c : cases) {
     RulesTest::SetUp();
-    screen = Play;
+    screen = kPlay;
     SetCounters({c.score, 7, 0, 42});
-    playfield.best = c.best;
+    run.best = c.best;
     for (int32_t row = 0; row < kBoardRows - 1; ++row) {
-      playfield.board[5][row] = 2;
+      game.board[5][row] = 2;
     }
     PrepareClear(1);
-    ASSERT_EQ(playfield.board[5][1], 2);
-    playfield.holdGrid = SpawnShape(4);
-    playfield.nextQueue[0] = SpawnShape(6);
-    LockPiece();
+    ASSERT_EQ(game.board[5][1], 2);
+    game.holdGrid = SpawnShape(4);
+    game.nextQueue[0] = SpawnShape(6);
+    LockActivePiece();
 
     EXPECT_EQ(screen, c.next) << c.score;
     EXPECT_EQ(
@@ -227,41 +228,41 @@ TEST_F(RulesTest, ALockThatFillsCellFiveOneEndsTheGame) {
     EXPECT_EQ(music[0].text, c.tune) << c.score;
     EXPECT_EQ(Fake().calls.back().op, FakeOp::PlayMusicFile) << "the tune starts after the sound";
 
-    EXPECT_EQ(playfield.best, c.bestAfter) << c.score;
-    EXPECT_EQ(playfield.score, 0);
-    EXPECT_EQ(settings.level, 1);
-    EXPECT_EQ(playfield.lines, 0);
-    EXPECT_EQ(playfield.chain, 0);
+    EXPECT_EQ(run.best, c.bestAfter) << c.score;
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.lines, 0);
+    EXPECT_EQ(game.chain, 0);
     for (int32_t row = 0; row < kBoardRows; ++row) {
       EXPECT_EQ(BoardRow(row), "..........") << "row " << row;
     }
-    EXPECT_TRUE(Occupied(playfield.piece).empty());
-    EXPECT_TRUE(Occupied(playfield.holdGrid).empty());
-    for (const PieceGrid& grid : playfield.nextQueue) {
+    EXPECT_TRUE(Occupied(current.piece).empty());
+    EXPECT_TRUE(Occupied(game.holdGrid).empty());
+    for (const PieceGrid& grid : game.nextQueue) {
       EXPECT_TRUE(Occupied(grid).empty());
     }
   }
 }
 
 TEST_F(RulesTest, ALockThatLeavesCellFiveOneEmptyPlaysOnOverOtherTopCells) {
-  screen = Play;
-  playfield.score = 300;
+  screen = kPlay;
+  game.score = 300;
   for (int32_t row = 0; row < kBoardRows; ++row) {
-    playfield.board[3][row] = 5;
-    playfield.board[4][row] = 5;
+    game.board[3][row] = 5;
+    game.board[4][row] = 5;
   }
-  playfield.nextQueue[0] = SpawnShape(7);  // will cover (4,0) (3,1) (4,1) (5,1)
-  SetPiece(SpawnShape(2), 5, 17);          // the square on the floor at columns 7-8
-  LockPiece();
+  game.nextQueue[0] = SpawnShape(7);  // will cover (4,0) (3,1) (4,1) (5,1)
+  SetPiece(SpawnShape(2), 5, 17);     // the square on the floor at columns 7-8
+  LockActivePiece();
 
-  EXPECT_EQ(screen, Play);
-  EXPECT_EQ(playfield.score, 300);
+  EXPECT_EQ(screen, kPlay);
+  EXPECT_EQ(game.score, 300);
   EXPECT_EQ(SoundsPlayed(), (SoundPlays{{assets.sounds.bachi, 0}}));
   EXPECT_EQ(CountCalls(FakeOp::PlayMusicFile), 0);
   EXPECT_EQ(BoardRow(0), "...55.....");
   EXPECT_EQ(BoardRow(1), "...55.....");
   EXPECT_EQ(BoardRow(19), "...55..22.");
-  EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(7)));
-  EXPECT_EQ(playfield.pieceCol, 2);
-  EXPECT_EQ(playfield.pieceRow, -1);
+  EXPECT_TRUE(SameGrid(current.piece, SpawnShape(7)));
+  EXPECT_EQ(current.pieceCol, 2);
+  EXPECT_EQ(current.pieceRow, -1);
 }

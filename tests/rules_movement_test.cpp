@@ -4,6 +4,7 @@
 
 #include "game/movement.h"
 #include "game/playfield.h"
+#include "screens/play.h"
 #include "tests/rules_fixture.h"
 
 namespace {
@@ -11,9 +12,7 @@ namespace {
 const PieceGrid kUprightBar = GridOf(1, {{2, 0}, {2, 1}, {2, 2}, {2, 3}});
 const PieceGrid kLowUprightBar = GridOf(1, {{2, 1}, {2, 2}, {2, 3}, {2, 4}});
 
-bool Unchanged(const Playfield& before) {
-  return std::memcmp(&before, &playfield, sizeof(Playfield)) == 0;
-}
+bool Unchanged(const PlayRecords& before) { return SamePlay(before, SavePlay()); }
 
 }  // namespace
 
@@ -34,15 +33,15 @@ TEST_F(RulesTest, SidewaysMovesStopAtTheWallsWhateverTheGridMargin) {
     SetPiece(c.grid, 2, 8);
     while (MoveLeft()) {
     }
-    EXPECT_EQ(playfield.pieceCol, c.leftmost) << c.name;
-    Playfield before = playfield;
+    EXPECT_EQ(current.pieceCol, c.leftmost) << c.name;
+    PlayRecords before = SavePlay();
     EXPECT_FALSE(MoveLeft()) << c.name;
     EXPECT_TRUE(Unchanged(before)) << c.name;
 
     while (MoveRight()) {
     }
-    EXPECT_EQ(playfield.pieceCol, c.rightmost) << c.name;
-    before = playfield;
+    EXPECT_EQ(current.pieceCol, c.rightmost) << c.name;
+    before = SavePlay();
     EXPECT_FALSE(MoveRight()) << c.name;
     EXPECT_TRUE(Unchanged(before)) << c.name;
   }
@@ -64,20 +63,19 @@ TEST_F(RulesTest, ARestingPieceStaysAndItsGhostAndHardDropLandOnIt) {
     SetPiece(c.grid, 3, -1);
     while (MoveDown()) {
     }
-    EXPECT_EQ(playfield.pieceRow, c.restingRow) << c.name;
-    const Playfield before = playfield;
+    EXPECT_EQ(current.pieceRow, c.restingRow) << c.name;
+    const PlayRecords before = SavePlay();
     EXPECT_FALSE(MoveDown()) << c.name;
     EXPECT_TRUE(Unchanged(before)) << c.name;
 
     UpdateGhost();
-    EXPECT_EQ(playfield.ghostRow, c.restingRow) << c.name;
-    EXPECT_EQ(playfield.ghostCol, 3) << c.name;
-    EXPECT_TRUE(SameGrid(playfield.ghost, c.grid)) << c.name;
+    EXPECT_EQ(current.ghostRow, c.restingRow) << c.name;
+    EXPECT_EQ(current.ghostCol, 3) << c.name;
+    EXPECT_TRUE(SameGrid(current.ghost, c.grid)) << c.name;
 
-    HardDrop();
+    HardDropActivePiece();
     for (const GridCell& cell : Occupied(c.grid)) {
-      EXPECT_EQ(playfield.board[3 + cell.col][c.restingRow + cell.row], c.grid.cells[2][2])
-          << c.name;
+      EXPECT_EQ(game.board[3 + cell.col][c.restingRow + cell.row], c.grid.cells[2][2]) << c.name;
     }
   }
 }
@@ -107,22 +105,22 @@ TEST_F(RulesTest, OnlyTheTargetCellsOfAMoveAreTested) {
         {MoveDown, c.down, 0, 1}, {MoveLeft, c.left, -1, 0}, {MoveRight, c.right, 1, 0}};
     for (const Move& move : moves) {
       RulesTest::SetUp();
-      playfield.board[c.block.col][c.block.row] = 3;
+      game.board[c.block.col][c.block.row] = 3;
       SetPiece(SpawnShape(7), 2, 8);
       EXPECT_EQ(move.op(), move.expected) << "block " << where;
-      EXPECT_EQ(playfield.pieceCol, 2 + (move.expected ? move.dCol : 0)) << "block " << where;
-      EXPECT_EQ(playfield.pieceRow, 8 + (move.expected ? move.dRow : 0)) << "block " << where;
+      EXPECT_EQ(current.pieceCol, 2 + (move.expected ? move.dCol : 0)) << "block " << where;
+      EXPECT_EQ(current.pieceRow, 8 + (move.expected ? move.dRow : 0)) << "block " << where;
     }
   }
 }
 
 TEST_F(RulesTest, APieceOverBlocksOrAboveTheWellStillMovesWhereItsTargetsAreFree) {
   // Entered over blocks: the tee at (2, -1) covers (4,0) (3,1) (4,1) (5,1).
-  playfield.board[4][0] = 5;
-  playfield.board[3][1] = 5;
+  game.board[4][0] = 5;
+  game.board[3][1] = 5;
   SetPiece(SpawnShape(7), 2, -1);
   EXPECT_TRUE(MoveDown());
-  EXPECT_EQ(playfield.pieceRow, 0);
+  EXPECT_EQ(current.pieceRow, 0);
 
   // Upright at the spawn row, the bar's top cell is above the well.
   for (bool (*move)() : {MoveDown, MoveLeft, MoveRight}) {
@@ -138,13 +136,13 @@ TEST_F(RulesTest, HardDropFromTheSpawnRowLocksOnTheFloorAndBringsTheNextPiece) {
     SpawnPiece();
   }
   Fake().calls.clear();
-  HardDrop();
+  HardDropActivePiece();
   EXPECT_EQ(BoardRow(18), "....7.....");
   EXPECT_EQ(BoardRow(19), "...777....");
   EXPECT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.bachi, 0}}));
-  EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(4)));
-  EXPECT_EQ(playfield.pieceCol, 2);
-  EXPECT_EQ(playfield.pieceRow, -1);
+  EXPECT_TRUE(SameGrid(current.piece, SpawnShape(4)));
+  EXPECT_EQ(current.pieceCol, 2);
+  EXPECT_EQ(current.pieceRow, -1);
 }
 
 TEST_F(RulesTest, GhostAndHardDropFallUntilBlockedHoweverFar) {
@@ -184,8 +182,8 @@ TEST_F(RulesTest, TheGhostLandsOnTheStackBelowThePiece) {
   });
   SetPiece(SpawnShape(7), 2, -1);  // its centre comes to rest on the block at (4, 18)
   UpdateGhost();
-  EXPECT_EQ(playfield.ghostCol, 2);
-  EXPECT_EQ(playfield.ghostRow, 15);
-  EXPECT_TRUE(SameGrid(playfield.ghost, SpawnShape(7)));
-  EXPECT_EQ(playfield.pieceRow, -1);
+  EXPECT_EQ(current.ghostCol, 2);
+  EXPECT_EQ(current.ghostRow, 15);
+  EXPECT_TRUE(SameGrid(current.ghost, SpawnShape(7)));
+  EXPECT_EQ(current.pieceRow, -1);
 }

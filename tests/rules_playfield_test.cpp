@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "game/rotation.h"
+#include "state/settings.h"
 #include "tests/rules_fixture.h"
 
 namespace {
@@ -42,19 +42,19 @@ TEST(SpawnShape, EachKindHasItsFourCellsHoldingItsNumber) {
 TEST_F(RulesTest, FourSpawnsStartAGameWithThreeQueuedAndOneActive) {
   // 9 is clamped to the largest value asked for: kind 7 only if that is 6.
   Fake().randomQueue = {9, 0, 3, 1};
-  playfield.holdUsed = 1;
+  current.holdUsed = 1;
   for (int32_t call = 1; call <= 3; ++call) {
     SpawnPiece();
-    EXPECT_TRUE(Occupied(playfield.piece).empty()) << "after call " << call;
+    EXPECT_TRUE(Occupied(current.piece).empty()) << "after call " << call;
   }
   SpawnPiece();
-  EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(7)));
-  EXPECT_EQ(playfield.pieceCol, 2);
-  EXPECT_EQ(playfield.pieceRow, -1);
-  EXPECT_EQ(playfield.holdUsed, 0);
-  EXPECT_TRUE(SameGrid(playfield.nextQueue[0], SpawnShape(1)));
-  EXPECT_TRUE(SameGrid(playfield.nextQueue[1], SpawnShape(4)));
-  EXPECT_TRUE(SameGrid(playfield.nextQueue[2], SpawnShape(2)));
+  EXPECT_TRUE(SameGrid(current.piece, SpawnShape(7)));
+  EXPECT_EQ(current.pieceCol, 2);
+  EXPECT_EQ(current.pieceRow, -1);
+  EXPECT_EQ(current.holdUsed, 0);
+  EXPECT_TRUE(SameGrid(game.nextQueue[0], SpawnShape(1)));
+  EXPECT_TRUE(SameGrid(game.nextQueue[1], SpawnShape(4)));
+  EXPECT_TRUE(SameGrid(game.nextQueue[2], SpawnShape(2)));
 }
 
 TEST_F(RulesTest, HoldLatchesUntilTheNextSpawnAndReturnsThePieceTurnedAtColumnThree) {
@@ -62,37 +62,37 @@ TEST_F(RulesTest, HoldLatchesUntilTheNextSpawnAndReturnsThePieceTurnedAtColumnTh
   for (int i = 0; i < 4; ++i) {
     SpawnPiece();
   }
-  ASSERT_TRUE(SameGrid(playfield.piece, SpawnShape(1)));
-  playfield.pieceCol = 4;
-  playfield.pieceRow = 6;
+  ASSERT_TRUE(SameGrid(current.piece, SpawnShape(1)));
+  current.pieceCol = 4;
+  current.pieceRow = 6;
   ASSERT_TRUE(RotatePiece(0));
-  const PieceGrid uprightBar = playfield.piece;
+  const PieceGrid uprightBar = current.piece;
 
   // First hold of a game: the slot was empty, so the queue supplies the piece.
   ASSERT_TRUE(HoldPiece());
-  EXPECT_TRUE(SameGrid(playfield.holdGrid, uprightBar));
-  EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(7)));
-  EXPECT_EQ(playfield.pieceCol, 2);
-  EXPECT_EQ(playfield.pieceRow, -1);
-  EXPECT_TRUE(SameGrid(playfield.nextQueue[2], SpawnShape(5)));
-  EXPECT_EQ(playfield.holdUsed, 1);
+  EXPECT_TRUE(SameGrid(game.holdGrid, uprightBar));
+  EXPECT_TRUE(SameGrid(current.piece, SpawnShape(7)));
+  EXPECT_EQ(current.pieceCol, 2);
+  EXPECT_EQ(current.pieceRow, -1);
+  EXPECT_TRUE(SameGrid(game.nextQueue[2], SpawnShape(5)));
+  EXPECT_EQ(current.holdUsed, 1);
 
-  const Playfield before = playfield;
+  const PlayRecords before = SavePlay();
   EXPECT_FALSE(HoldPiece());
-  EXPECT_EQ(std::memcmp(&before, &playfield, sizeof(Playfield)), 0);
+  EXPECT_TRUE(SamePlay(before, SavePlay()));
 
   SpawnPiece();
   ASSERT_TRUE(SameGrid(playfield.piece, SpawnShape(3)));
   playfield.pieceCol = 0;  // moved since it came in
   playfield.pieceRow = 9;
   ASSERT_TRUE(HoldPiece());
-  EXPECT_TRUE(SameGrid(playfield.piece, uprightBar));
-  EXPECT_TRUE(SameGrid(playfield.holdGrid, SpawnShape(3)));
-  EXPECT_EQ(playfield.pieceCol, 3);
-  EXPECT_EQ(playfield.pieceRow, -1);
-  EXPECT_EQ(playfield.holdUsed, 1);
+  EXPECT_TRUE(SameGrid(current.piece, uprightBar));
+  EXPECT_TRUE(SameGrid(game.holdGrid, SpawnShape(3)));
+  EXPECT_EQ(current.pieceCol, 3);
+  EXPECT_EQ(current.pieceRow, -1);
+  EXPECT_EQ(current.holdUsed, 1);
   // Only the spawn draws from the queue: nothing new was drawn for this swap.
-  EXPECT_TRUE(SameGrid(playfield.nextQueue[2], SpawnShape(6)));
+  EXPECT_TRUE(SameGrid(game.nextQueue[2], SpawnShape(6)));
   // Upright in grid rows 0..3, so at row -1 its top cell is above the well.
   EXPECT_EQ(Occupied(playfield.piece).front(), (GridCell{2, 0}));
 
@@ -106,42 +106,43 @@ TEST_F(RulesTest, HoldLatchesUntilTheNextSpawnAndReturnsThePieceTurnedAtColumnTh
 TEST_F(RulesTest, ResetClearsTheGameButKeepsBestAndThePiecePlace) {
   for (int32_t col = 0; col < kBoardColumns; ++col) {
     for (int32_t row = 0; row < kBoardRows; ++row) {
-      playfield.board[col][row] = 1 + (col + row) % 7;
+      game.board[col][row] = 1 + (col + row) % 7;
     }
   }
   SetPiece(SpawnShape(2), 4, 9);
-  playfield.ghost = SpawnShape(2);
-  playfield.ghostCol = 4;
-  playfield.ghostRow = 15;
-  for (PieceGrid& grid : playfield.nextQueue) {
+  current.ghost = SpawnShape(2);
+  current.ghostCol = 4;
+  current.ghostRow = 15;
+  for (PieceGrid& grid : game.nextQueue) {
     grid = SpawnShape(3);
   }
-  playfield.holdGrid = SpawnShape(6);
-  playfield.holdUsed = 1;
-  playfield.score = 5000;
-  playfield.best = 7000;
-  playfield.lines = 33;
-  playfield.chain = 2;
-  playfield.lockTimer = 17;
-  settings.level = 8;
+  game.holdGrid = SpawnShape(6);
+  current.holdUsed = 1;
+  game.score = 5000;
+  run.best = 7000;
+  game.lines = 33;
+  game.chain = 2;
+  current.lockTimer = 17;
+  game.level = 8;
 
-  Playfield expected = playfield;
-  for (auto& column : expected.board) {
+  PlayRecords expected = SavePlay();
+  for (auto& column : expected.game.board) {
     for (int32_t& cell : column) {
       cell = 0;
     }
   }
-  expected.piece = PieceGrid{};
-  expected.holdGrid = PieceGrid{};
-  for (PieceGrid& grid : expected.nextQueue) {
+  expected.current.piece = PieceGrid{};
+  expected.game.holdGrid = PieceGrid{};
+  for (PieceGrid& grid : expected.game.nextQueue) {
     grid = PieceGrid{};
   }
-  expected.score = 0;
-  expected.lines = 0;
-  expected.chain = 0;
+  expected.game.score = 0;
+  expected.game.lines = 0;
+  expected.game.chain = 0;
+  expected.game.level = 1;
 
-  ResetPlayfield();
-  EXPECT_EQ(std::memcmp(&expected, &playfield, sizeof(Playfield)), 0);
-  EXPECT_EQ(playfield.best, 7000);
-  EXPECT_EQ(settings.level, 1);
+  ResetGameRecord();
+  EXPECT_TRUE(SamePlay(expected, SavePlay()));
+  EXPECT_EQ(run.best, 7000);
+  EXPECT_EQ(game.level, 1);
 }

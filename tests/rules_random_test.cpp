@@ -6,11 +6,12 @@
 #include <string>
 
 #include "app/frame_loop.h"
-#include "app/settings.h"
 #include "game/locking.h"
 #include "game/movement.h"
 #include "game/playfield.h"
 #include "game/rotation.h"
+#include "screens/play.h"
+#include "state/settings.h"
 #include "tests/rules_fixture.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool Fits(const Board& board, const PieceGrid& grid, int32_t col, int32_t row) {
 }
 
 int32_t LandingRow(const PieceGrid& grid, int32_t col, int32_t row) {
-  for (int32_t steps = 0; steps < 20 && Fits(playfield.board, grid, col, row + 1); ++steps) {
+  for (int32_t steps = 0; steps < 20 && Fits(game.board, grid, col, row + 1); ++steps) {
     ++row;
   }
   return row;
@@ -56,7 +57,7 @@ PieceGrid TurnedByHand(const PieceGrid& grid, int32_t clockwise) {
 // The board after locking `grid` at (col, row): stored cells, then every
 // full row taken out and the rest packed down. Returns the rows removed.
 int32_t LockedByHand(Board& board, const PieceGrid& grid, int32_t col, int32_t row) {
-  std::memcpy(board, playfield.board, sizeof(Board));
+  std::memcpy(board, game.board, sizeof(Board));
   for (const GridCell& cell : Occupied(grid)) {
     const int32_t y = row + cell.row;
     if (y >= 0) {
@@ -110,7 +111,7 @@ std::string PlayfieldFault() {
   for (int32_t row = kBoardRows - 1; row >= 0; --row) {
     bool any = false;
     for (int32_t col = 0; col < kBoardColumns; ++col) {
-      const int32_t cell = playfield.board[col][row];
+      const int32_t cell = game.board[col][row];
       if (cell < 0 || cell > 7) {
         return "board cell holds " + std::to_string(cell);
       }
@@ -123,8 +124,8 @@ std::string PlayfieldFault() {
       topOfBand = row;
     }
   }
-  for (const PieceGrid* grid : {&playfield.piece, &playfield.holdGrid, &playfield.nextQueue[0],
-                                &playfield.nextQueue[1], &playfield.nextQueue[2]}) {
+  for (const PieceGrid* grid : {&current.piece, &game.holdGrid, &game.nextQueue[0],
+                                &game.nextQueue[1], &game.nextQueue[2]}) {
     const std::string fault = GridFault(*grid);
     if (!fault.empty()) {
       return fault;
@@ -132,9 +133,9 @@ std::string PlayfieldFault() {
   }
   // Every place a piece can reach keeps its cells between the walls and above
   // the floor, which is what keeps every look-up inside the board.
-  for (const GridCell& cell : Occupied(playfield.piece)) {
-    const int32_t x = playfield.pieceCol + cell.col;
-    if (x < 0 || x >= kBoardColumns || playfield.pieceRow + cell.row >= kBoardRows) {
+  for (const GridCell& cell : Occupied(current.piece)) {
+    const int32_t x = current.pieceCol + cell.col;
+    if (x < 0 || x >= kBoardColumns || current.pieceRow + cell.row >= kBoardRows) {
       return "active piece outside the well";
     }
   }
@@ -151,29 +152,29 @@ struct Writes {
   bool counters = false;
 };
 
-std::string UntouchedFault(const Playfield& before, const Writes& writes) {
+std::string UntouchedFault(const PlayRecords& before, const Writes& writes) {
   auto same = [&](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
-  if (!writes.board && !same(before.board, playfield.board)) return "board written";
+  if (!writes.board && !same(before.game.board, game.board)) return "board written";
   if (!writes.piece &&
-      (!same(before.piece, playfield.piece) || before.pieceCol != playfield.pieceCol ||
-       before.pieceRow != playfield.pieceRow)) {
+      (!same(before.current.piece, current.piece) || before.current.pieceCol != current.pieceCol ||
+       before.current.pieceRow != current.pieceRow)) {
     return "piece written";
   }
   if (!writes.ghost &&
-      (!same(before.ghost, playfield.ghost) || before.ghostCol != playfield.ghostCol ||
-       before.ghostRow != playfield.ghostRow)) {
+      (!same(before.current.ghost, current.ghost) || before.current.ghostCol != current.ghostCol ||
+       before.current.ghostRow != current.ghostRow)) {
     return "ghost written";
   }
   if (!writes.queueAndHold &&
-      (!same(before.nextQueue, playfield.nextQueue) || !same(before.holdGrid, playfield.holdGrid) ||
-       before.holdUsed != playfield.holdUsed)) {
+      (!same(before.game.nextQueue, game.nextQueue) || !same(before.game.holdGrid, game.holdGrid) ||
+       before.current.holdUsed != current.holdUsed)) {
     return "queue or hold written";
   }
-  if (!writes.counters && (before.score != playfield.score || before.lines != playfield.lines ||
-                           before.chain != playfield.chain || before.best != playfield.best)) {
+  if (!writes.counters && (before.game.score != game.score || before.game.lines != game.lines ||
+                           before.game.chain != game.chain || before.run.best != run.best)) {
     return "counters written";
   }
-  if (before.lockTimer != playfield.lockTimer) return "lock timer written";
+  if (before.current.lockTimer != current.lockTimer) return "lock timer written";
   return "";
 }
 
@@ -188,13 +189,13 @@ struct Plan {
 Plan MakePlan() {
   Plan best;
   int32_t bestValue = INT32_MIN;
-  PieceGrid grid = playfield.piece;
+  PieceGrid grid = current.piece;
   for (int32_t turns = 0; turns < 4; ++turns) {
     for (int32_t col = -2; col < kBoardColumns; ++col) {
-      if (!Fits(playfield.board, grid, col, playfield.pieceRow)) {
+      if (!Fits(game.board, grid, col, current.pieceRow)) {
         continue;
       }
-      const int32_t row = LandingRow(grid, col, playfield.pieceRow);
+      const int32_t row = LandingRow(grid, col, current.pieceRow);
       Board board;
       const int32_t removed = LockedByHand(board, grid, col, row);
       const int32_t value = removed * 100 + row + Occupied(grid).front().row;
@@ -210,8 +211,8 @@ Plan MakePlan() {
 
 // What the setup screen does at GAME START, with a start level of its choice.
 void BeginGame(std::mt19937& rng) {
-  screen = Play;
-  settings.level = 1 + static_cast<int32_t>(rng() % 9);
+  screen = kPlay;
+  game.level = 1 + static_cast<int32_t>(rng() % 9);
   for (int i = 0; i < 4; ++i) {
     SpawnPiece();
   }
@@ -234,7 +235,7 @@ TEST_F(RulesTest, RandomPlayKeepsTheWellConsistentAndNeverLooksOutsideIt) {
   bool needPlan = true;
   while (locked < pieces) {
     ++step;
-    const Playfield before = playfield;
+    const PlayRecords before = SavePlay();
     if (needPlan) {
       plan = MakePlan();
       needPlan = false;
@@ -246,8 +247,8 @@ TEST_F(RulesTest, RandomPlayKeepsTheWellConsistentAndNeverLooksOutsideIt) {
         --plan.turns;
         roll = 60;
         clockwise = 1;
-      } else if (before.pieceCol != plan.col) {
-        roll = before.pieceCol > plan.col ? 0 : 20;
+      } else if (before.current.pieceCol != plan.col) {
+        roll = before.current.pieceCol > plan.col ? 0 : 20;
       } else {
         roll = 99;
       }
@@ -258,34 +259,38 @@ TEST_F(RulesTest, RandomPlayKeepsTheWellConsistentAndNeverLooksOutsideIt) {
 
     if (roll < 20) {
       what = "MoveLeft";
-      const bool expected = Fits(before.board, before.piece, before.pieceCol - 1, before.pieceRow);
+      const bool expected = Fits(before.game.board, before.current.piece,
+                                 before.current.pieceCol - 1, before.current.pieceRow);
       if (MoveLeft() != expected) fault = "wrong answer";
-      if (expected && playfield.pieceCol != before.pieceCol - 1) fault = "did not move";
+      if (expected && current.pieceCol != before.current.pieceCol - 1) fault = "did not move";
       if (fault.empty()) fault = UntouchedFault(before, Writes{.piece = expected});
     } else if (roll < 40) {
       what = "MoveRight";
-      const bool expected = Fits(before.board, before.piece, before.pieceCol + 1, before.pieceRow);
+      const bool expected = Fits(before.game.board, before.current.piece,
+                                 before.current.pieceCol + 1, before.current.pieceRow);
       if (MoveRight() != expected) fault = "wrong answer";
-      if (expected && playfield.pieceCol != before.pieceCol + 1) fault = "did not move";
+      if (expected && current.pieceCol != before.current.pieceCol + 1) fault = "did not move";
       if (fault.empty()) fault = UntouchedFault(before, Writes{.piece = expected});
     } else if (roll < 60) {
       what = "MoveDown";
-      const bool expected = Fits(before.board, before.piece, before.pieceCol, before.pieceRow + 1);
+      const bool expected = Fits(before.game.board, before.current.piece, before.current.pieceCol,
+                                 before.current.pieceRow + 1);
       if (MoveDown() != expected) fault = "wrong answer";
-      if (expected && playfield.pieceRow != before.pieceRow + 1) fault = "did not move";
+      if (expected && current.pieceRow != before.current.pieceRow + 1) fault = "did not move";
       if (fault.empty()) fault = UntouchedFault(before, Writes{.piece = expected});
       // The play controller locks a piece that cannot fall any further.
-      if (!expected && rng() % 4 == 0) lockRow = before.pieceRow;
+      if (!expected && rng() % 4 == 0) lockRow = before.current.pieceRow;
     } else if (roll < 82) {
       what = clockwise ? "RotatePiece(1)" : "RotatePiece(0)";
-      const PieceGrid turned = TurnedByHand(before.piece, clockwise);
-      const bool inPlace = Fits(before.board, turned, before.pieceCol, before.pieceRow);
+      const PieceGrid turned = TurnedByHand(before.current.piece, clockwise);
+      const bool inPlace =
+          Fits(before.game.board, turned, before.current.pieceCol, before.current.pieceRow);
       const bool accepted = RotatePiece(clockwise);
-      const int32_t dCol = playfield.pieceCol - before.pieceCol;
-      const int32_t dRow = playfield.pieceRow - before.pieceRow;
+      const int32_t dCol = current.pieceCol - before.current.pieceCol;
+      const int32_t dRow = current.pieceRow - before.current.pieceRow;
       if (accepted) {
-        if (!SameGrid(playfield.piece, turned)) fault = "not the mapped turn";
-        if (!Fits(before.board, turned, playfield.pieceCol, playfield.pieceRow)) {
+        if (!SameGrid(current.piece, turned)) fault = "not the mapped turn";
+        if (!Fits(before.game.board, turned, current.pieceCol, current.pieceRow)) {
           fault = "turned into the wall or a block";
         }
         if (inPlace ? (dCol != 0 || dRow != 0) : (dCol < -1 || dCol > 1 || dRow < -1 || dRow > 0)) {
@@ -299,52 +304,52 @@ TEST_F(RulesTest, RandomPlayKeepsTheWellConsistentAndNeverLooksOutsideIt) {
     } else if (roll < 87) {
       what = "HoldPiece";
       const bool accepted = HoldPiece();
-      if (accepted != (before.holdUsed == 0)) fault = "latch ignored";
-      if (accepted && !SameGrid(playfield.holdGrid, before.piece)) fault = "piece not held";
-      if (accepted && playfield.holdUsed != 1) fault = "latch not set";
+      if (accepted != (before.current.holdUsed == 0)) fault = "latch ignored";
+      if (accepted && !SameGrid(game.holdGrid, before.current.piece)) fault = "piece not held";
+      if (accepted && current.holdUsed != 1) fault = "latch not set";
       needPlan = needPlan || accepted;
       if (fault.empty()) {
         fault = UntouchedFault(before, Writes{.piece = accepted, .queueAndHold = accepted});
       }
     } else {
       what = "HardDrop";
-      lockRow = LandingRow(before.piece, before.pieceCol, before.pieceRow);
+      lockRow = LandingRow(before.current.piece, before.current.pieceCol, before.current.pieceRow);
     }
 
     if (lockRow != INT32_MIN) {
       Board expectedBoard;
-      const int32_t removed = LockedByHand(expectedBoard, before.piece, before.pieceCol, lockRow);
+      const int32_t removed =
+          LockedByHand(expectedBoard, before.current.piece, before.current.pieceCol, lockRow);
       const bool ends = expectedBoard[5][1] != 0;
       if (what == "HardDrop") {
-        HardDrop();
+        HardDropActivePiece();
       } else {
         what = "LockPiece";
-        LockPiece();
+        LockActivePiece();
       }
       if (ends) {
         ++games;
-        if (screen != GameOver && screen != Ending) fault = "game did not end";
-        if (!Occupied(playfield.piece).empty() || playfield.score != 0) fault = "not cleared";
+        if (screen != kGameOver && screen != kEnding) fault = "game did not end";
+        if (!Occupied(current.piece).empty() || game.score != 0) fault = "not cleared";
       } else {
         rowsCleared += removed;
-        if (screen != Play) fault = "game ended early";
-        if (std::memcmp(expectedBoard, playfield.board, sizeof(Board)) != 0)
-          fault = "board differs";
-        if (playfield.lines != before.lines + removed) fault = "lines differ";
-        if (!SameGrid(playfield.piece, before.nextQueue[0])) fault = "next piece not spawned";
+        if (screen != kPlay) fault = "game ended early";
+        if (std::memcmp(expectedBoard, game.board, sizeof(Board)) != 0) fault = "board differs";
+        if (game.lines != before.game.lines + removed) fault = "lines differ";
+        if (!SameGrid(current.piece, before.game.nextQueue[0])) fault = "next piece not spawned";
       }
       ++locked;
       needPlan = true;
     }
 
     if (fault.empty()) {
-      const Playfield moved = playfield;
+      const PlayRecords moved = SavePlay();
       UpdateGhost();
       // A cleared playfield has no piece, and so no landing row to compare.
       const bool landed =
-          Occupied(playfield.piece).empty() ||
-          playfield.ghostRow == LandingRow(playfield.piece, playfield.pieceCol, playfield.pieceRow);
-      if (!SameGrid(playfield.ghost, playfield.piece) || playfield.ghostCol != playfield.pieceCol ||
+          Occupied(current.piece).empty() ||
+          current.ghostRow == LandingRow(current.piece, current.pieceCol, current.pieceRow);
+      if (!SameGrid(current.ghost, current.piece) || current.ghostCol != current.pieceCol ||
           !landed) {
         fault = "ghost misplaced";
       } else {
@@ -354,7 +359,7 @@ TEST_F(RulesTest, RandomPlayKeepsTheWellConsistentAndNeverLooksOutsideIt) {
     if (fault.empty()) fault = PlayfieldFault();
     ASSERT_TRUE(fault.empty()) << what << " at step " << step << ": " << fault;
 
-    if (screen != Play) {
+    if (screen != kPlay) {
       BeginGame(rng);
     }
   }

@@ -14,12 +14,12 @@ const PieceGrid kLowUprightBar = GridOf(1, {{2, 1}, {2, 2}, {2, 3}, {2, 4}});
 
 // The grid as the plain mapping turns it, with nothing in the way.
 PieceGrid TurnedInAnEmptyWell(const PieceGrid& grid, int32_t clockwise) {
-  const Playfield saved = playfield;
-  playfield = Playfield{};
+  const PlayRecords saved = SavePlay();
+  ClearPlay();
   SetPiece(grid, 3, 8);
   EXPECT_TRUE(RotatePiece(clockwise));
-  const PieceGrid turned = playfield.piece;
-  playfield = saved;
+  const PieceGrid turned = current.piece;
+  RestorePlay(saved);
   return turned;
 }
 
@@ -50,10 +50,10 @@ TEST_F(RulesTest, TurnsAtTheSpawnPlaceFollowTheOneCellMappingForEveryKind) {
     for (int32_t turn = 0; turn < c.times; ++turn) {
       ASSERT_TRUE(RotatePiece(c.clockwise)) << c.name;
     }
-    EXPECT_EQ(Occupied(playfield.piece), c.cells) << c.name;
-    EXPECT_EQ(playfield.piece.cells[2][2], c.kind) << c.name;
-    EXPECT_EQ(playfield.pieceCol, 2) << c.name;
-    EXPECT_EQ(playfield.pieceRow, -1) << c.name;
+    EXPECT_EQ(Occupied(current.piece), c.cells) << c.name;
+    EXPECT_EQ(current.piece.cells[2][2], c.kind) << c.name;
+    EXPECT_EQ(current.pieceCol, 2) << c.name;
+    EXPECT_EQ(current.pieceRow, -1) << c.name;
   }
 
   for (int32_t kind = 1; kind <= 7; ++kind) {
@@ -62,10 +62,10 @@ TEST_F(RulesTest, TurnsAtTheSpawnPlaceFollowTheOneCellMappingForEveryKind) {
       for (int32_t turn = 0; turn < 4; ++turn) {
         ASSERT_TRUE(RotatePiece(clockwise)) << "kind " << kind;
       }
-      EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(kind))) << "kind " << kind;
+      EXPECT_TRUE(SameGrid(current.piece, SpawnShape(kind))) << "kind " << kind;
       ASSERT_TRUE(RotatePiece(clockwise));
       ASSERT_TRUE(RotatePiece(1 - clockwise));
-      EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(kind))) << "kind " << kind;
+      EXPECT_TRUE(SameGrid(current.piece, SpawnShape(kind))) << "kind " << kind;
     }
   }
 }
@@ -99,18 +99,18 @@ TEST_F(RulesTest, ABlockedTurnIsTriedOnceAtTheOnePushedPlace) {
   for (const Case& c : cases) {
     RulesTest::SetUp();
     for (const GridCell& block : c.blocks) {
-      playfield.board[block.col][block.row] = 4;
+      game.board[block.col][block.row] = 4;
     }
     SetPiece(c.grid, c.col, c.row);
-    Playfield expected = playfield;
-    expected.pieceCol = c.endCol;
-    expected.pieceRow = c.endRow;
+    PlayRecords expected = SavePlay();
+    expected.current.pieceCol = c.endCol;
+    expected.current.pieceRow = c.endRow;
     if (c.turns) {
-      expected.piece = TurnedInAnEmptyWell(c.grid, c.clockwise);
+      expected.current.piece = TurnedInAnEmptyWell(c.grid, c.clockwise);
     }
     EXPECT_EQ(RotatePiece(c.clockwise), c.turns) << c.name;
-    EXPECT_EQ(playfield.pieceCol, c.endCol) << c.name;
-    EXPECT_EQ(playfield.pieceRow, c.endRow) << c.name;
-    EXPECT_EQ(std::memcmp(&expected, &playfield, sizeof(Playfield)), 0) << c.name;
+    EXPECT_EQ(current.pieceCol, c.endCol) << c.name;
+    EXPECT_EQ(current.pieceRow, c.endRow) << c.name;
+    EXPECT_TRUE(SamePlay(expected, SavePlay())) << c.name;
   }
 }

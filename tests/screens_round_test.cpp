@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
 #include "app/frame_loop.h"
 #include "app/input.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "screens/ending.h"
 #include "screens/setup.h"
 #include "screens/title.h"
+#include "state/assets.h"
+#include "state/settings.h"
 #include "tests/harness.h"
 #include "tests/screens_support.h"
 
@@ -29,28 +29,28 @@ void PlayFromTheFirstFrame() {
   ASSERT_TRUE(Press({kKeyZ}));
   ASSERT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.pikoon, kSoundWait}}));
   ASSERT_TRUE(Press({kKeyZ}));
-  ASSERT_EQ(screen, Screen::Setup);
+  ASSERT_EQ(screen, kSetup);
   ASSERT_EQ(Fake().musicPlaying, "Data/Sound/fantasy04.mid");
   ASSERT_TRUE(Press({kKeyDown}));
   ASSERT_TRUE(Press({kKeyLeft}));
-  ASSERT_EQ(settings.level, 9);
+  ASSERT_EQ(game.level, 9);
   ASSERT_TRUE(Press({kKeyRight}));
-  ASSERT_EQ(settings.level, 1);
+  ASSERT_EQ(game.level, 1);
   ASSERT_TRUE(Press({kKeyUp}));
   ASSERT_EQ(setupCursor, 0);
   ASSERT_TRUE(Press({kKeyZ}));
-  ASSERT_EQ(screen, Play);
+  ASSERT_EQ(screen, kPlay);
   ASSERT_EQ(SoundsPlayed(), Background({"decide", "start"}));
-  ASSERT_NE(playfield.piece.cells[2][2], 0);
+  ASSERT_NE(current.piece.cells[2][2], 0);
   ReleaseAllKeys();
   ASSERT_TRUE(StepFrame());
-  ASSERT_EQ(screen, Play);
+  ASSERT_EQ(screen, kPlay);
 }
 
 // Occupies the one cell that ends a game at the next lock.
 void DoomTheGame(int32_t score) {
-  playfield.board[5][1] = 1;
-  playfield.score = score;
+  game.board[5][1] = 1;
+  game.score = score;
 }
 
 // One text of an ending page, where it is drawn.
@@ -109,11 +109,11 @@ void RunWholeEnding() {
     ASSERT_EQ(music->a[1], 445);
     ASSERT_EQ(music->a[2], assets.fonts.smallFont);
     if (t < 1900) {
-      ASSERT_EQ(screen, Ending) << "t " << t;
+      ASSERT_EQ(screen, kEnding) << "t " << t;
       ASSERT_TRUE(MusicCalls().empty()) << "t " << t;
     }
   }
-  EXPECT_EQ(screen, Title);
+  EXPECT_EQ(screen, kTitle);
   EXPECT_EQ(MusicCalls(), std::vector<std::string>{kTitleTune});
 }
 
@@ -121,11 +121,11 @@ void RunWholeEnding() {
 
 TEST(RoundTrip, GameOverIsLeftByAPressHeldForTwoFrames) {
   PlayFromTheFirstFrame();
-  playfield.best = 500;
+  run.best = 500;
   DoomTheGame(321);
   HoldKeys({kKeyUp});  // hard drop
   ASSERT_TRUE(StepFrame());
-  ASSERT_EQ(screen, GameOver);
+  ASSERT_EQ(screen, kGameOver);
   EXPECT_EQ(Fake().musicPlaying, kGameOverTune);
 
   ReleaseAllKeys();
@@ -145,25 +145,25 @@ TEST(RoundTrip, GameOverIsLeftByAPressHeldForTwoFrames) {
   ASSERT_TRUE(Press({kKeyZ}));
   ASSERT_TRUE(Press({kKeyEnter}));
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(screen, GameOver);
+  EXPECT_EQ(screen, kGameOver);
 
   HoldKeys({kKeyZ});
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(screen, GameOver);
+  EXPECT_EQ(screen, kGameOver);
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(screen, Title) << "on the press's second frame";
+  EXPECT_EQ(screen, kTitle) << "on the press's second frame";
   EXPECT_EQ(MusicCalls(), std::vector<std::string>{kTitleTune});
   EXPECT_TRUE(SoundsPlayed().empty());
 
   // Still held: the title's main menu opens and does not act on it.
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(screen, Title);
+  EXPECT_EQ(screen, kTitle);
   EXPECT_NE(FindText("MAIN GAME"), nullptr);
   EXPECT_TRUE(SoundsPlayed().empty());
 
   // The next setup shows the cleared game at level 1, best kept.
   ASSERT_TRUE(Press({kKeyZ}));
-  ASSERT_EQ(screen, Screen::Setup);
+  ASSERT_EQ(screen, kSetup);
   ASSERT_TRUE(StepFrame());
   EXPECT_NE(FindText("LEVEL 1"), nullptr);
   EXPECT_NE(FindText(" 500"), nullptr);
@@ -199,7 +199,7 @@ TEST(RoundTrip, GameOverConfirmCountsFromWhenThePressBegan) {
       HoldKeys({kKeyUp});
     }
     ASSERT_TRUE(StepFrame());
-    ASSERT_EQ(screen, GameOver);
+    ASSERT_EQ(screen, kGameOver);
     int32_t left = -1;
     for (int32_t i = 0; c.script[i] != '\0'; ++i) {
       if (c.script[i] == 'Z') {
@@ -208,7 +208,7 @@ TEST(RoundTrip, GameOverConfirmCountsFromWhenThePressBegan) {
         ReleaseAllKeys();
       }
       ASSERT_TRUE(StepFrame());
-      if (screen == Title && left < 0) {
+      if (screen == kTitle && left < 0) {
         left = i;
       }
     }
@@ -220,14 +220,14 @@ TEST(RoundTrip, PauseFreezesPlayAndResumesOnAFreshPress) {
   PlayFromTheFirstFrame();
   settings.cameraFollow = 1;
   ASSERT_TRUE(Press({kKeyEnter}));
-  ASSERT_EQ(screen, Pause);
-  const Playfield before = playfield;
+  ASSERT_EQ(screen, kPause);
+  const PlayRecords before = SavePlay();
 
   // Held on: stays paused, and shows the HUD without the well or previews.
   HoldKeys({kKeyEnter});
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(StepFrame());
-    EXPECT_EQ(screen, Pause);
+    EXPECT_EQ(screen, kPause);
   }
   EXPECT_TRUE(SoundsPlayed().empty());
   EXPECT_TRUE(MusicCalls().empty());
@@ -256,12 +256,12 @@ TEST(RoundTrip, PauseFreezesPlayAndResumesOnAFreshPress) {
   EXPECT_EQ(ImageDraws(assets.images.bg01).size(), 1u);
 
   ASSERT_TRUE(Press({kKeyEnter}));
-  EXPECT_EQ(screen, Play);
+  EXPECT_EQ(screen, kPlay);
   EXPECT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.gasa, kSoundWait}}));
-  EXPECT_EQ(playfield.pieceCol, before.pieceCol);
-  EXPECT_EQ(playfield.pieceRow, before.pieceRow);
-  EXPECT_EQ(playfield.lockTimer, before.lockTimer);
-  EXPECT_EQ(playfield.score, before.score);
+  EXPECT_EQ(current.pieceCol, before.current.pieceCol);
+  EXPECT_EQ(current.pieceRow, before.current.pieceRow);
+  EXPECT_EQ(current.lockTimer, before.current.lockTimer);
+  EXPECT_EQ(game.score, before.game.score);
 }
 
 TEST(RoundTrip, AHighScoreEndsInTheEndingThenTheTitle) {
@@ -269,7 +269,7 @@ TEST(RoundTrip, AHighScoreEndsInTheEndingThenTheTitle) {
   DoomTheGame(100000);
   HoldKeys({kKeyUp});
   ASSERT_TRUE(StepFrame());
-  ASSERT_EQ(screen, Ending);
+  ASSERT_EQ(screen, kEnding);
   EXPECT_EQ(Fake().musicPlaying, kEndingTune);
   EXPECT_EQ(endingStart, 0) << "set by the ending's own first frame";
 
@@ -291,7 +291,7 @@ TEST(Ending, KeepsItsLengthAcrossTheWrapOfTheFrameCount) {
   for (int32_t firstFrame : {INT32_MAX - 999, INT32_MAX - 1899, INT32_MAX, INT32_MIN}) {
     SCOPED_TRACE(firstFrame);
     ASSERT_EQ(StartFreshGame(), 0);
-    screen = Ending;
+    screen = kEnding;
     frameCount = static_cast<int32_t>(static_cast<uint32_t>(firstFrame) - 1u);
     RunWholeEnding();
   }
@@ -301,19 +301,19 @@ TEST(Ending, PauseCutsItShortOnAnyPageAndTheNextStartsOver) {
   for (uint32_t t : {0u, 599u, 600u, 1000u, 1300u, 1899u}) {
     SCOPED_TRACE(t);
     ASSERT_EQ(StartFreshGame(), 0);
-    screen = Ending;
+    screen = kEnding;
     for (uint32_t i = 0; i < t; ++i) {
       ASSERT_TRUE(StepFrame());
     }
     HoldKeys({kKeyEnter});
     ASSERT_TRUE(StepFrame());
     EXPECT_EQ(PageTexts(), kPage[PageAt(t)]) << "this frame's page is still drawn";
-    EXPECT_EQ(screen, Title);
+    EXPECT_EQ(screen, kTitle);
     EXPECT_EQ(endingStart, 0);
     EXPECT_EQ(MusicCalls(), std::vector<std::string>{kTitleTune});
 
     ReleaseAllKeys();
-    screen = Ending;
+    screen = kEnding;
     ASSERT_TRUE(StepFrame());
     EXPECT_EQ(endingStart, frameCount);
     EXPECT_EQ(PageTexts(), kPage[0]);

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
 #include "app/frame_loop.h"
 #include "app/input.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "render/scene.h"
 #include "screens/controls.h"
 #include "screens/setup.h"
 #include "screens/title.h"
+#include "state/assets.h"
+#include "state/settings.h"
 #include "tests/harness.h"
 #include "tests/screens_support.h"
 
@@ -23,7 +23,7 @@ void ReachSetup() {
   ASSERT_EQ(StartFreshGame(), 0);
   ASSERT_TRUE(Press({kKeyZ}));
   ASSERT_TRUE(Press({kKeyZ}));
-  ASSERT_EQ(screen, Screen::Setup);
+  ASSERT_EQ(screen, kSetup);
 }
 
 // The text of the upper pass in slot `slot` of the setup menu.
@@ -38,13 +38,22 @@ std::string SetupLabelText(int32_t slot) {
 
 bool SpawnedFour() {
   for (const PieceGrid& grid :
-       {playfield.piece, playfield.nextQueue[0], playfield.nextQueue[1], playfield.nextQueue[2]}) {
+       {current.piece, game.nextQueue[0], game.nextQueue[1], game.nextQueue[2]}) {
     if (grid.cells[2][2] == 0) {
       return false;
     }
   }
   return true;
 }
+
+// What the setup screen shows: the settings and the start level.
+struct SetupChoices {
+  int32_t windowed;
+  int32_t gridVisible;
+  int32_t musicChoice;
+  int32_t level;
+  int32_t cameraFollow;
+};
 
 }  // namespace
 
@@ -53,7 +62,7 @@ TEST(SetupScreen, MainGameSwapsTheTitleTuneForTheSetupTune) {
   EXPECT_EQ(Fake().musicPlaying, kTitleTune);
   ASSERT_TRUE(Press({kKeyZ}));
   ASSERT_TRUE(Press({kKeyZ}));
-  EXPECT_EQ(screen, Screen::Setup);
+  EXPECT_EQ(screen, kSetup);
   EXPECT_EQ(MusicCalls(), std::vector<std::string>{"Data/Sound/fantasy04.mid"});
   EXPECT_EQ(SoundsPlayed(), Background({"decide"}));
 }
@@ -62,9 +71,9 @@ TEST(SetupScreen, ChangesSettingsWithWrapsAndRelabelsOnTheSameFrame) {
   struct Case {
     const char* name;
     int32_t cursor;
-    Settings before;  // windowed, gridVisible, musicChoice, level, cameraFollow
+    SetupChoices before;
     std::initializer_list<int32_t> keys;
-    Settings after;
+    SetupChoices after;
     int32_t wantCursor;
     std::initializer_list<const char*> sounds;
     std::vector<std::string> music;
@@ -102,11 +111,13 @@ TEST(SetupScreen, ChangesSettingsWithWrapsAndRelabelsOnTheSameFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReachSetup();
-    settings = c.before;
+    settings = {c.before.windowed, c.before.gridVisible, c.before.musicChoice,
+                c.before.cameraFollow};
+    game.level = c.before.level;
     setupCursor = c.cursor;
     ASSERT_TRUE(Press(c.keys));
-    EXPECT_EQ(screen, Screen::Setup);
-    EXPECT_EQ(settings.level, c.after.level);
+    EXPECT_EQ(screen, kSetup);
+    EXPECT_EQ(game.level, c.after.level);
     EXPECT_EQ(settings.musicChoice, c.after.musicChoice);
     EXPECT_EQ(settings.cameraFollow, c.after.cameraFollow);
     EXPECT_EQ(settings.gridVisible, c.after.gridVisible);
@@ -209,22 +220,22 @@ TEST(SetupScreen, CancelAndBackReturnToTheTitleTuneAndKeepTheCursor) {
     ReachSetup();
     setupCursor = c.cursor;
     ASSERT_TRUE(Press({c.key}));
-    EXPECT_EQ(screen, Title);
+    EXPECT_EQ(screen, kTitle);
     EXPECT_EQ(SoundsPlayed(), Background({c.sound}));
     EXPECT_EQ(MusicCalls(), std::vector<std::string>{kTitleTune});
     ASSERT_TRUE(Press({}));
     EXPECT_NE(FindText("MAIN GAME"), nullptr) << "the title opens on its main menu";
     ASSERT_TRUE(Press({kKeyZ}));
-    ASSERT_EQ(screen, Screen::Setup);
+    ASSERT_EQ(screen, kSetup);
     EXPECT_EQ(setupCursor, c.cursor) << "the next visit opens where this one left";
   }
 }
 
 TEST(SetupScreen, GameStartSpawnsFourTimesAndKeepsTheTune) {
   ReachSetup();
-  settings.level = 4;
+  game.level = 4;
   ASSERT_TRUE(Press({kKeyZ}));
-  EXPECT_EQ(screen, Play);
+  EXPECT_EQ(screen, kPlay);
   EXPECT_EQ(SoundsPlayed(), Background({"decide", "start"}));
   EXPECT_TRUE(MusicCalls().empty());
   EXPECT_TRUE(SpawnedFour()) << "queue and active piece filled";
@@ -232,7 +243,7 @@ TEST(SetupScreen, GameStartSpawnsFourTimesAndKeepsTheTune) {
   EXPECT_EQ(CountCalls(FakeOp::SetCameraLookAt), 0);
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(CountCalls(FakeOp::SetCameraLookAt), 1) << "play runs from the next frame";
-  EXPECT_EQ(settings.level, 4);
+  EXPECT_EQ(game.level, 4);
   EXPECT_EQ(Fake().musicPlaying, "Data/Sound/fantasy04.mid");
 }
 
@@ -248,10 +259,10 @@ TEST(MenuScreens, ConfirmHeldOnEntryDoesNotAct) {
   };
   // clang-format off
   const Case cases[] = {
-      {"title MAIN GAME into setup", Title, MainMenu, 0, Screen::Setup},
-      {"title CONTROLL into controls", Title, OptionMenu, 1, Controls},
-      {"controls BACK into the option menu", Controls, OptionMenu, 2, Title},
-      {"setup BACK into the main menu", Screen::Setup, MainMenu, 5, Title},
+      {"title MAIN GAME into setup", kTitle, kMainMenu, 0, kSetup},
+      {"title CONTROLL into controls", kTitle, kOptionMenu, 1, kControls},
+      {"controls BACK into the option menu", kControls, kOptionMenu, 2, kTitle},
+      {"setup BACK into the main menu", kSetup, kMainMenu, 5, kTitle},
   };
   // clang-format on
   for (const Case& c : cases) {
@@ -259,9 +270,9 @@ TEST(MenuScreens, ConfirmHeldOnEntryDoesNotAct) {
     ASSERT_EQ(StartFreshGame(), 0);
     screen = c.from;
     titlePhase = c.phase;
-    titleCursor = c.from == Title ? c.cursor : 0;
-    controlsCursor = c.from == Controls ? c.cursor : 0;
-    setupCursor = c.from == Screen::Setup ? c.cursor : 0;
+    titleCursor = c.from == kTitle ? c.cursor : 0;
+    controlsCursor = c.from == kControls ? c.cursor : 0;
+    setupCursor = c.from == kSetup ? c.cursor : 0;
     HoldKeys({kKeyZ});
     ASSERT_TRUE(StepFrame());
     ASSERT_EQ(screen, c.to);
@@ -288,20 +299,20 @@ TEST(ControlsScreen, PicturesAndWayBack) {
   };
   // clang-format off
   const Case cases[] = {
-      {"JOY PAD", 1, 0, {kKeyZ}, 1, 1, Controls, {"decide"}},
-      {"KEY BOARD while shown changes nothing", 0, 0, {kKeyZ}, 0, 0, Controls, {"decide"}},
-      {"KEY BOARD", 0, 1, {kKeyZ}, 0, 0, Controls, {"decide"}},
-      {"BACK", 2, 1, {kKeyZ}, 0, 1, Title, {"decide"}},
-      {"cancel", 1, 0, {kKeyX}, 0, 0, Title, {"cancel"}},
-      {"up and down both act", 2, 0, {kKeyUp, kKeyDown}, 2, 0, Controls, {"cursor", "cursor"}},
-      {"down wraps", 2, 0, {kKeyDown}, 0, 0, Controls, {"cursor"}},
+      {"JOY PAD", 1, 0, {kKeyZ}, 1, 1, kControls, {"decide"}},
+      {"KEY BOARD while shown changes nothing", 0, 0, {kKeyZ}, 0, 0, kControls, {"decide"}},
+      {"KEY BOARD", 0, 1, {kKeyZ}, 0, 0, kControls, {"decide"}},
+      {"BACK", 2, 1, {kKeyZ}, 0, 1, kTitle, {"decide"}},
+      {"cancel", 1, 0, {kKeyX}, 0, 0, kTitle, {"cancel"}},
+      {"up and down both act", 2, 0, {kKeyUp, kKeyDown}, 2, 0, kControls, {"cursor", "cursor"}},
+      {"down wraps", 2, 0, {kKeyDown}, 0, 0, kControls, {"cursor"}},
   };
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(StartFreshGame(), 0);
-    screen = Controls;
-    titlePhase = OptionMenu;
+    screen = kControls;
+    titlePhase = kOptionMenu;
     controlsCursor = c.cursor;
     showPad = c.showPad;
     ASSERT_TRUE(Press(c.keys));

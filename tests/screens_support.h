@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
 #include "platform/fake/fake_platform.h"
+#include "state/assets.h"
 #include "tests/harness.h"
 
 // One idle frame with nothing held, then one frame with exactly `keys` held;

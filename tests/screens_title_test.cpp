@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
 #include "app/frame_loop.h"
 #include "app/input.h"
-#include "app/settings.h"
 #include "screens/controls.h"
 #include "screens/menu_list.h"
 #include "screens/title.h"
+#include "state/assets.h"
+#include "state/settings.h"
 #include "tests/harness.h"
 #include "tests/screens_support.h"
 
@@ -122,7 +122,7 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
   HoldKeys({kKeyZ});
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.pikoon, kSoundWait}}));
-  EXPECT_EQ(titlePhase, MainMenu);
+  EXPECT_EQ(titlePhase, kMainMenu);
   EXPECT_TRUE(PromptShown());
   EXPECT_EQ(FindText("MAIN GAME"), nullptr);
   EXPECT_TRUE(ImageDraws(assets.images.cursor).empty());
@@ -152,7 +152,7 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
 
 TEST(MenuList, DrawsSixSlotsWithShadowsAndTheHighlight) {
   ASSERT_EQ(StartFreshGame(), 0);
-  titlePhase = OptionMenu;
+  titlePhase = kOptionMenu;
   titleCursor = 1;
   frameCount = 9;  // the next frame is even
   Fake().randomQueue = {0};
@@ -197,7 +197,7 @@ TEST(MenuList, CursorBobsByTheSignedRemainderOfTheFrame) {
   // clang-format on
   for (const Case& c : cases) {
     ASSERT_EQ(StartFreshGame(), 0);
-    titlePhase = MainMenu;
+    titlePhase = kMainMenu;
     titleCursor = 2;
     frameCount = static_cast<int32_t>(static_cast<uint32_t>(c.frame) - 1u);
     ASSERT_TRUE(StepFrame());
@@ -223,23 +223,23 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
   };
   // clang-format off
   const Case cases[] = {
-      {"down wraps", MainMenu, 2, {kKeyDown}, MainMenu, 0, Title, {"cursor"}, "MAIN GAME"},
-      {"up wraps", MainMenu, 0, {kKeyUp}, MainMenu, 2, Title, {"cursor"}, "MAIN GAME"},
-      {"up and down both act", MainMenu, 1, {kKeyUp, kKeyDown}, MainMenu, 1, Title,
+      {"down wraps", kMainMenu, 2, {kKeyDown}, kMainMenu, 0, kTitle, {"cursor"}, "MAIN GAME"},
+      {"up wraps", kMainMenu, 0, {kKeyUp}, kMainMenu, 2, kTitle, {"cursor"}, "MAIN GAME"},
+      {"up and down both act", kMainMenu, 1, {kKeyUp, kKeyDown}, kMainMenu, 1, kTitle,
        {"cursor", "cursor"}, "MAIN GAME"},
-      {"cancel does nothing on the main menu", MainMenu, 1, {kKeyX}, MainMenu, 1, Title, {},
+      {"cancel does nothing on the main menu", kMainMenu, 1, {kKeyX}, kMainMenu, 1, kTitle, {},
        "MAIN GAME"},
-      {"OPTION with down opens on CONTROLL", MainMenu, 1, {kKeyZ, kKeyDown}, OptionMenu, 1, Title,
+      {"OPTION with down opens on CONTROLL", kMainMenu, 1, {kKeyZ, kKeyDown}, kOptionMenu, 1, kTitle,
        {"decide", "cursor"}, "MAIN GAME"},
-      {"MAIN GAME leaves the phase alone", MainMenu, 0, {kKeyZ}, MainMenu, 0, Screen::Setup, {"decide"},
+      {"MAIN GAME leaves the phase alone", kMainMenu, 0, {kKeyZ}, kMainMenu, 0, kSetup, {"decide"},
        "MAIN GAME"},
-      {"CONTROLL", OptionMenu, 1, {kKeyZ}, OptionMenu, 0, Controls, {"decide"}, "WINDOW MODE"},
-      {"BACK", OptionMenu, 2, {kKeyZ}, MainMenu, 0, Title, {"decide"}, "WINDOW MODE"},
-      {"cancel on the option menu", OptionMenu, 2, {kKeyBackspace}, MainMenu, 0, Title,
+      {"CONTROLL", kOptionMenu, 1, {kKeyZ}, kOptionMenu, 0, kControls, {"decide"}, "WINDOW MODE"},
+      {"BACK", kOptionMenu, 2, {kKeyZ}, kMainMenu, 0, kTitle, {"decide"}, "WINDOW MODE"},
+      {"cancel on the option menu", kOptionMenu, 2, {kKeyBackspace}, kMainMenu, 0, kTitle,
        {"cancel"}, "WINDOW MODE"},
-      {"BACK and cancel together", OptionMenu, 2, {kKeyZ, kKeyX, kKeyUp}, MainMenu, 2, Title,
+      {"BACK and cancel together", kOptionMenu, 2, {kKeyZ, kKeyX, kKeyUp}, kMainMenu, 2, kTitle,
        {"decide", "cancel", "cursor"}, "WINDOW MODE"},
-      {"the prompt hears only confirm", PressZ, 0, {kKeyDown, kKeyX}, PressZ, 0, Title, {},
+      {"the prompt hears only confirm", kPressZ, 0, {kKeyDown, kKeyX}, kPressZ, 0, kTitle, {},
        nullptr},
   };
   // clang-format on
@@ -262,7 +262,7 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
     } else {
       EXPECT_TRUE(ImageDraws(assets.images.cursor).empty());
     }
-    if (c.wantScreen == Screen::Setup) {
+    if (c.wantScreen == kSetup) {
       EXPECT_EQ(MusicCalls(), std::vector<std::string>{"Data/Sound/fantasy04.mid"});
     } else {
       EXPECT_TRUE(MusicCalls().empty());
@@ -272,7 +272,7 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
 
 TEST(TitleScreen, ExitEndsTheLoopAfterThisFrameIsPresented) {
   ASSERT_EQ(StartFreshGame(), 0);
-  titlePhase = MainMenu;
+  titlePhase = kMainMenu;
   titleCursor = 2;
   ASSERT_TRUE(Press({kKeyZ}));
   EXPECT_EQ(quitRequested, 1);
@@ -284,7 +284,7 @@ TEST(TitleScreen, ExitEndsTheLoopAfterThisFrameIsPresented) {
 
 TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
   ASSERT_EQ(StartFreshGame(), 0);
-  titlePhase = OptionMenu;
+  titlePhase = kOptionMenu;
   titleCursor = 0;
   const int32_t oldFont = assets.fonts.mediumFont;
   ASSERT_TRUE(Press({kKeyZ}));
@@ -296,7 +296,7 @@ TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->a[2], assets.fonts.mediumFont);
   EXPECT_TRUE(FakeFontValid(label->a[2])) << "the menu after the switch draws with live handles";
-  EXPECT_EQ(titlePhase, OptionMenu);
+  EXPECT_EQ(titlePhase, kOptionMenu);
   EXPECT_EQ(titleCursor, 0);
 
   ASSERT_TRUE(Press({kKeyZ}));
@@ -321,13 +321,13 @@ TEST(TitleScreen, OptionRouteThroughControlsKeepsTheTitleTune) {
   press({kKeyZ});
   press({kKeyDown});  // CONTROLL
   press({kKeyZ});
-  ASSERT_EQ(screen, Controls);
+  ASSERT_EQ(screen, kControls);
   press({kKeyDown});  // JOY PAD
   press({kKeyZ});
   EXPECT_EQ(showPad, 1);
   press({kKeyDown});  // BACK
   press({kKeyZ});
-  ASSERT_EQ(screen, Title);
+  ASSERT_EQ(screen, kTitle);
   EXPECT_EQ(controlsCursor, 0);
   press({});
   EXPECT_NE(FindText("WINDOW MODE"), nullptr) << "back on the option menu";
@@ -336,12 +336,12 @@ TEST(TitleScreen, OptionRouteThroughControlsKeepsTheTitleTune) {
   // The pad picture is remembered on the next visit.
   press({kKeyDown});
   press({kKeyZ});
-  ASSERT_EQ(screen, Controls);
+  ASSERT_EQ(screen, kControls);
   press({});
   ASSERT_EQ(ImageDraws(assets.images.controller).size(), 1u);
   EXPECT_TRUE(ImageDraws(assets.images.keyBoard).empty());
   press({kKeyX});
-  EXPECT_EQ(screen, Title);
+  EXPECT_EQ(screen, kTitle);
   EXPECT_EQ(musicCalls, 0);
   EXPECT_EQ(Fake().musicPlaying, kTitleTune);
 }

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "app/frame_loop.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_probe.h"
 #include "render/scene.h"
+#include "state/settings.h"
 #include "tests/sdl/sdl_support.h"
 
 namespace {
@@ -60,12 +60,14 @@ TEST_F(RenderPixels, CubesShowTheirFaceColoursWhereTheCameraPutsThem) {
 
   frameCount = 1;  // no flash
   settings.gridVisible = 0;
-  playfield = Playfield{};
-  playfield.board[2][15] = 4;       // red
-  playfield.piece.cells[2][2] = 5;  // one blue cell of the active piece at (7, 6)
-  playfield.pieceCol = 5;
-  playfield.pieceRow = 4;
-  playfield.ghostRow = 30;  // no ghost in the well
+  run = RunRecord{};
+  game = GameRecord{};
+  current = PieceRecord{};
+  game.board[2][15] = 4;          // red
+  current.piece.cells[2][2] = 5;  // one blue cell of the active piece at (7, 6)
+  current.pieceCol = 5;
+  current.pieceRow = 4;
+  current.ghostRow = 30;  // no ghost in the well
 
   SelectBackBuffer(-2);
   ClearBackBuffer(nullptr);

@@ -116,10 +116,10 @@ class SteadyState : public ::testing::Test {
   // The game's records go back to how a run starts, for the suites after.
   static void TearDownTestSuite() {
     PlatformEnd();
-    ResetPlayfield();
+    ResetGameRecord();
     settings = kInitialSettings;
     cameraPos = kCameraHome;
-    screen = Title;
+    screen = kTitle;
     frameCount = 0;
     endingStart = 0;
   }

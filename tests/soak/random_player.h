@@ -104,7 +104,7 @@ class RandomPlayer {
     }
   }
 
-  bool OnExit() const { return screen == Title && titlePhase == MainMenu && titleCursor == 2; }
+  bool OnExit() const { return screen == kTitle && titlePhase == kMainMenu && titleCursor == 2; }
 
   Held Next() {
     Held h{};
@@ -142,7 +142,7 @@ class RandomPlayer {
     }
     h.frames = Duration(key);
     h.unplugFrom = h.unplugUntil = 0;
-    if (screen == Play && h.pad != 0 && OneIn(6)) {
+    if (screen == kPlay && h.pad != 0 && OneIn(6)) {
       h.unplugFrom = Uniform(1, h.frames);
       h.unplugUntil = h.unplugFrom - Uniform(1, 20);
       ++unplugs;
@@ -154,11 +154,11 @@ class RandomPlayer {
   }
 
   int32_t Duration(int32_t key) {
-    if (screen == Play) {
+    if (screen == kPlay) {
       // Long enough now and then for the auto-repeat (from 30 frames).
       return OneIn(5) ? Uniform(25, 60) : Uniform(1, 8);
     }
-    if (screen == GameOver && key == kKeyZ) {
+    if (screen == kGameOver && key == kKeyZ) {
       return Uniform(2, 6);
     }
     return key == 0 ? Uniform(1, 4) : Uniform(1, 3);
@@ -166,24 +166,24 @@ class RandomPlayer {
 
   std::vector<Weighted> Choices() const {
     switch (screen) {
-      case Title:
-        if (titlePhase == PressZ) return {{kKeyZ, 8}, {0, 4}, {-1, 1}};
-        if (titlePhase == MainMenu) {
+      case kTitle:
+        if (titlePhase == kPressZ) return {{kKeyZ, 8}, {0, 4}, {-1, 1}};
+        if (titlePhase == kMainMenu) {
           // EXIT ends the program: step off it mostly.
           if (titleCursor == 2) return {{kKeyUp, 6}, {kKeyDown, 3}, {kKeyZ, 0.3}, {0, 3}};
           return {{kKeyZ, 8}, {kKeyDown, 1}, {kKeyUp, 0.5}, {0, 6}, {kKeyTab, 0.05}, {-1, 0.3}};
         }
         return {{kKeyZ, 3}, {kKeyX, 2}, {kKeyDown, 1}, {kKeyUp, 1}, {0, 5}, {-1, 0.3}};
-      case Controls:
+      case kControls:
         return {{kKeyZ, 3},  {kKeyX, 1}, {kKeyBackspace, 1}, {kKeyDown, 2},
                 {kKeyUp, 2}, {0, 6},     {-1, 0.3}};
-      case Setup:
+      case kSetup:
         if (setupCursor != 0) {
           return {{kKeyUp, 4},    {kKeyDown, 1}, {kKeyZ, 2}, {kKeyLeft, 1},
                   {kKeyRight, 1}, {kKeyX, 0.2},  {0, 6},     {-1, 0.3}};
         }
         return {{kKeyZ, 6}, {kKeyDown, 2}, {kKeyX, 0.2}, {0, 6}, {-1, 0.3}};
-      case Play:
+      case kPlay:
         return {{kKeyLeft, 3},
                 {kKeyRight, 3},
                 {kKeyDown, 2},
@@ -198,11 +198,11 @@ class RandomPlayer {
                 {kKeyTab, options_.tabWeight},
                 {0, 4},
                 {-1, 0.5}};
-      case Pause:
+      case kPause:
         return {{kKeyEnter, 5}, {0, 3}, {-1, 1}};
-      case GameOver:
+      case kGameOver:
         return {{kKeyZ, 5}, {0, 2}, {-1, 1}};
-      case Ending:
+      case kEnding:
         return {{0, 30}, {kKeyEnter, 1}, {-1, 1}};
       default:
         return {{0, 1}};

@@ -24,10 +24,11 @@
 #include <string>
 
 #include "app/frame_loop.h"
-#include "app/settings.h"
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_probe.h"
+#include "state/assets.h"
+#include "state/settings.h"
 #include "tests/soak/random_player.h"
 
 namespace {
@@ -176,18 +177,18 @@ int main(int argc, char** argv) {
       }
     }
     if (screen != before) {
-      if (before == Screen::Setup && screen == Play) {
+      if (before == kSetup && screen == kPlay) {
         counts.games += 1;
-      } else if (before == Play && screen == GameOver) {
+      } else if (before == kPlay && screen == kGameOver) {
         counts.gameOvers += 1;
-      } else if (before == Play && screen == Ending) {
+      } else if (before == kPlay && screen == kEnding) {
         counts.endings += 1;
       }
     }
     // The ending needs a score random play never makes: lift the second game.
     if (counts.games != gamesBefore && counts.games == 2) {
-      playfield.score = 150000;
-      playfield.best = playfield.best > playfield.score ? playfield.best : playfield.score;
+      game.score = 150000;
+      run.best = run.best > game.score ? run.best : game.score;
     }
 
     // The window's own buffer is larger in full screen: the memory figures

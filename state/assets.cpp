@@ -1,14 +1,9 @@
-#include "app/assets.h"
+#include "state/assets.h"
 
-#include "app/frame_loop.h"
-#include "app/settings.h"
 #include "platform/platform.h"
+#include "state/settings.h"
 
-AssetTable assets = {
-    {-1, -1, -1},
-    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
-    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
-};
+AssetTable assets = kNoAssets;
 
 namespace {
 
@@ -50,36 +45,10 @@ void LoadSounds() {
   assets.sounds.GameOver = LoadSound("Data/Sound/GameOver.wav");
 }
 
-void SelectMusic() {
-  switch (screen) {
-    case Title:
-      PlayMusicFile("Data/Sound/fantasy01.mid", kMusicLoop);
-      return;
-    case Setup:
-    case Play:
-      switch (settings.musicChoice) {
-        case 0:
-          StopMusicFile();
-          return;
-        case 1:
-          PlayMusicFile("Data/Sound/fantasy04.mid", kMusicLoop);
-          return;
-        case 2:
-          PlayMusicFile("Data/Sound/up01.mid", kMusicLoop);
-          return;
-        case 3:
-          PlayMusicFile("Data/Sound/A.mid", kMusicLoop);
-          return;
-        default:
-          return;
-      }
-    case Ending:
-      PlayMusicFile("Data/Sound/A'.mid", kMusicLoop);
-      return;
-    case GameOver:
-      PlayMusicFile("Data/Sound/orc02.mid", kMusicLoop);
-      return;
-    default:
-      return;
-  }
+void ToggleWindowMode() {
+  FlipFlag(settings.windowed);
+  // The result is not looked at: when the switch is refused the flag is
+  // flipped all the same and a second set of handles is loaded.
+  ChangeWindowMode(settings.windowed);
+  LoadImagesAndFonts();
 }

@@ -1,11 +1,7 @@
-#include "game/play.h"
+#include "screens/play.h"
 
 #include <cstdint>
 
-#include "app/assets.h"
-#include "app/frame_loop.h"
-#include "app/input.h"
-#include "app/settings.h"
 #include "game/locking.h"
 #include "game/movement.h"
 #include "game/playfield.h"
@@ -13,6 +9,14 @@
 #include "platform/platform.h"
 #include "render/play_view.h"
 #include "render/scene.h"
+#include "screens/common.h"
+#include "screens/music.h"
+#include "state/actions.h"
+#include "state/assets.h"
+#include "state/frame.h"
+#include "state/settings.h"
+
+Point3 cameraPos = kCameraHome;
 
 namespace {
 
@@ -25,10 +29,12 @@ constexpr int32_t kSoftDropLatched = 1000;
 constexpr float kCameraStepX = 15.0f;
 constexpr float kSoftDropCameraDrop = 0.1f;
 
-bool Following() { return settings.cameraFollow != 0; }
+bool CameraFollows() { return settings.cameraFollow != 0; }
 
-void CameraHome(float y) {
-  if (Following()) {
+// A following camera goes back over the well's centre at height y; a fixed
+// one is put home at the start of every frame anyway.
+void RecentreFollowingCamera(float y) {
+  if (CameraFollows()) {
     cameraPos.x = kCameraHome.x;
     cameraPos.y = y;
   }
@@ -38,10 +44,10 @@ void CameraHome(float y) {
 // the plain quotient is 0, which cannot be a divisor: those levels fall one
 // row every frame like levels 76 to 150.
 int32_t GravityPeriod() {
-  if (settings.level < 1) {
+  if (game.level < 1) {
     return 150;
   }
-  const int32_t period = 150 / settings.level;
+  const int32_t period = 150 / game.level;
   return period > 0 ? period : 1;
 }
 
@@ -49,44 +55,43 @@ bool Pressed(int32_t counter) { return counter == 1; }
 
 bool Repeating(int32_t counter) { return counter == 1 || counter >= kRepeatFrom; }
 
-void PlayWaiting(int32_t sound) { PlaySoundEffect(sound, kSoundWait, 1); }
-
 // An accepted turn, or a move, keeps a running lock delay from expiring.
 void RestartRunningTimer() {
-  if (playfield.lockTimer != 0) {
-    playfield.lockTimer = kLockDelay;
+  if (current.lockTimer != 0) {
+    current.lockTimer = kLockDelay;
   }
 }
 
-// Tries the preferred direction, then the other one.
-void Turn(int32_t first) {
-  if (RotatePiece(first) || RotatePiece(1 - first)) {
-    PlaySoundEffect(assets.sounds.po2, kSoundBackground, 1);
+// Tries the preferred direction (1 clockwise, 0 counter-clockwise), then the
+// other one.
+void TurnPreferring(int32_t clockwise) {
+  if (RotatePiece(clockwise) || RotatePiece(1 - clockwise)) {
+    PlayBackground(assets.sounds.po2);
     RestartRunningTimer();
   }
 }
 
 void LockDelay() {
-  if (playfield.lockTimer <= 0) {
+  if (current.lockTimer <= 0) {
     return;
   }
-  playfield.lockTimer -= 1;
-  if (playfield.lockTimer != 1) {
+  current.lockTimer -= 1;
+  if (current.lockTimer != 1) {
     return;
   }
   if (MoveDown()) {
-    playfield.lockTimer = kLockDelay;
+    current.lockTimer = kLockDelay;
     return;
   }
   // The timer stays at 1 for the rest of this frame, so a move or turn of the
   // new piece on this same frame starts its delay at once.
-  LockPiece();
-  CameraHome(kCameraHome.y);
+  LockActivePiece();
+  RecentreFollowingCamera(kCameraHome.y);
 }
 
 void Gravity() {
   const int32_t period = GravityPeriod();
-  if (Following()) {
+  if (CameraFollows()) {
     cameraPos.y -= 2.0f / static_cast<float>(period);
   }
   // Tied to the frame count, not to when the piece entered. C++ remainders
@@ -94,8 +99,8 @@ void Gravity() {
   if (frameCount % period != 0) {
     return;
   }
-  if (!MoveDown() && playfield.lockTimer == 0) {
-    playfield.lockTimer = kLockDelay;
+  if (!MoveDown() && current.lockTimer == 0) {
+    current.lockTimer = kLockDelay;
   }
 }
 
@@ -109,12 +114,12 @@ void SoftDrop() {
     cameraPos.y -= kSoftDropCameraDrop;
     return;
   }
-  if (playfield.lockTimer == 0) {
-    playfield.lockTimer = kLockDelay;
-  } else if (playfield.lockTimer >= 2 && playfield.lockTimer <= kLockDelay - 1) {
-    LockPiece();
-    playfield.lockTimer = 0;
-    CameraHome(310.0f);
+  if (current.lockTimer == 0) {
+    current.lockTimer = kLockDelay;
+  } else if (current.lockTimer >= 2 && current.lockTimer <= kLockDelay - 1) {
+    LockActivePiece();
+    current.lockTimer = 0;
+    RecentreFollowingCamera(310.0f);
   }
   actions.down = kSoftDropLatched;
 }
@@ -124,14 +129,14 @@ void Sideways() {
   if (Repeating(actions.left)) {
     if (MoveLeft()) {
       RestartRunningTimer();
-      if (Following()) {
+      if (CameraFollows()) {
         cameraPos.x -= kCameraStepX;
       }
     }
   } else if (Repeating(actions.right)) {
     if (MoveRight()) {
       RestartRunningTimer();
-      if (Following()) {
+      if (CameraFollows()) {
         cameraPos.x += kCameraStepX;
       }
     }
@@ -143,55 +148,69 @@ void Hold() {
     return;
   }
   PlayWaiting(assets.sounds.gasa);
-  // Widened so that no level, however high, can overflow the penalty.
-  const int64_t score =
-      static_cast<int64_t>(playfield.score) + static_cast<int64_t>(scoreTable[5]) * settings.level;
-  playfield.score = score < 0 ? 0 : static_cast<int32_t>(score);
-  playfield.lockTimer = 0;
-  CameraHome(kCameraHome.y);
+  ChargeHoldPenalty();
+  current.lockTimer = 0;
+  RecentreFollowingCamera(kCameraHome.y);
 }
 
-void Toggle(int32_t& flag) { flag = flag != 1 ? 1 : 0; }
-
-void Keys() {
+void PauseCameraAndGridKeys() {
   // A lock earlier in this frame may have ended the game; pausing then would
   // hide the game-over screen or the ending and resume on an empty well.
-  if (Pressed(actions.pause) && screen == Play) {
-    screen = Pause;
+  if (Pressed(actions.pause) && screen == kPlay) {
+    screen = kPause;
     PlayWaiting(assets.sounds.gasa);
   }
   if (Pressed(actions.cameraToggle)) {
-    Toggle(settings.cameraFollow);
+    FlipFlag(settings.cameraFollow);
     PlayWaiting(assets.sounds.gasa);
   }
   if (Pressed(actions.gridToggle)) {
-    Toggle(settings.gridVisible);
+    FlipFlag(settings.gridVisible);
     PlayWaiting(assets.sounds.gasa);
   }
+}
+
+// The rules have run in full when the lock's sounds play; nothing of it is
+// drawn before this frame ends, so the player sees and hears one lock.
+void ActOnLock(const LockReport& report) {
+  PlayWaiting(assets.sounds.bachi);
+  if (report.rowsCleared > 0) {
+    PlayWaiting(assets.sounds.chu1);
+  }
+  if (report.outcome == GameOutcome::kGoesOn) {
+    return;
+  }
+  PlayBackground(assets.sounds.start);
+  screen = report.outcome == GameOutcome::kReachedEnding ? kEnding : kGameOver;
+  SelectMusic();
 }
 
 }  // namespace
 
+void LockActivePiece() { ActOnLock(LockPiece()); }
+
+void HardDropActivePiece() { ActOnLock(HardDrop()); }
+
 void UpdatePlay() {
-  if (!Following()) {
+  if (!CameraFollows()) {
     cameraPos = kCameraHome;
   }
   LockDelay();
   Gravity();
   if (Pressed(actions.up)) {
-    HardDrop();
-    CameraHome(kCameraHome.y);
+    HardDropActivePiece();
+    RecentreFollowingCamera(kCameraHome.y);
   }
   SoftDrop();
   Sideways();
   if (Pressed(actions.cancel)) {
-    Turn(1);
+    TurnPreferring(1);
   }
   if (Pressed(actions.confirm)) {
-    Turn(0);
+    TurnPreferring(0);
   }
   Hold();
-  Keys();
+  PauseCameraAndGridKeys();
   UpdateGhost();
   SetCameraLookAt(cameraPos, kCameraTarget);
   DrawPlayView();

@@ -1,4 +1,5 @@
-// The fonts, pictures and sounds of the game, and the music selector.
+// The fonts, pictures and sounds of the game, their loading, and the
+// window-mode switch that makes the pictures and fonts load again.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,13 @@ struct AssetTable {
   } sounds;
 };
 
+// Every handle invalid: the table before startup loads it.
+constexpr AssetTable kNoAssets{
+    {-1, -1, -1},
+    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+};
+
 extern AssetTable assets;
 
 // Selects the back buffer (restoring the default view), then creates the
@@ -46,7 +54,8 @@ extern AssetTable assets;
 void LoadImagesAndFonts();
 // Loads the ten sound effects, three play buffers each. Once, at startup.
 void LoadSounds();
-// Starts the tune of the current screen and music choice from its beginning,
-// or stops the music, or leaves it alone, as the screen asks. Called right
-// after a screen or music change that must change the tune, and nowhere else.
-void SelectMusic();
+// Flips `windowed`, asks the platform for that mode and reloads the fonts and
+// pictures that its rebuild invalidated. Called by the frame loop on Tab and
+// by the title's WINDOW MODE item, which goes on drawing its frame with the
+// new handles.
+void ToggleWindowMode();

@@ -1,0 +1,3 @@
+#include "state/actions.h"
+
+ActionCounters actions = kNoActions;

@@ -1,0 +1,26 @@
+// What the frame loop shares with every handler: the frame counter, the
+// current screen and the quit request.
+#pragma once
+
+#include <cstdint>
+
+// Which handler the frame loop calls. No screen has the value 1; a value
+// without a handler shows a black frame.
+enum Screen : int32_t {
+  kTitle = 0,
+  kControls = 2,
+  kSetup = 3,
+  kPlay = 4,
+  kPause = 5,
+  kEnding = 6,
+  kGameOver = 7,
+};
+
+// Run lifetime: set once at program start (ResetFrameState), never reset
+// while the game runs.
+extern Screen screen;          // starts at kTitle; written by the handlers
+extern int32_t frameCount;     // loop passes so far; the first frame is frame 1
+extern int32_t quitRequested;  // set by EXIT; the loop ends before the next pass
+
+// Back to the state at program start: the title, no frame run, no quit.
+void ResetFrameState();
