@@ -68,21 +68,21 @@ int32_t LockedByHand(Board& board, const PieceGrid& grid, int32_t col, int32_t r
   int32_t to = kBoardRows - 1;
   for (int32_t from = kBoardRows - 1; from >= 0; --from) {
     int32_t filled = 0;
-    for (int32_t col = 0; col < kBoardColumns; ++col) {
-      filled += board[col][from] != 0 ? 1 : 0;
+    for (int32_t x = 0; x < kBoardColumns; ++x) {
+      filled += board[x][from] != 0 ? 1 : 0;
     }
     if (filled == kBoardColumns) {
       ++removed;
       continue;
     }
-    for (int32_t col = 0; col < kBoardColumns; ++col) {
-      board[col][to] = board[col][from];
+    for (int32_t x = 0; x < kBoardColumns; ++x) {
+      board[x][to] = board[x][from];
     }
     --to;
   }
   for (; to >= 0; --to) {
-    for (int32_t col = 0; col < kBoardColumns; ++col) {
-      board[col][to] = 0;
+    for (int32_t x = 0; x < kBoardColumns; ++x) {
+      board[x][to] = 0;
     }
   }
   return removed;

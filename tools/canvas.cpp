@@ -130,8 +130,8 @@ void Canvas::Fill(const Sdf& shape, const Rgb& colour, double alpha, double soft
       shape, [colour](double, double) { return colour; }, alpha, softness);
 }
 
-void Canvas::Stroke(const Sdf& shape, const Rgb& colour, double alpha, double width) {
-  const double half = width / 2;
+void Canvas::Stroke(const Sdf& shape, const Rgb& colour, double alpha, double lineWidth) {
+  const double half = lineWidth / 2;
   Sdf ring{[shape, half](double x, double y) { return std::fabs(shape(x, y)) - half; },
            shape.x0 - half, shape.y0 - half, shape.x1 + half, shape.y1 + half};
   Fill(ring, colour, alpha);

@@ -54,7 +54,7 @@ struct Canvas {
   void Fill(const Sdf& shape, const Paint& paint, double alpha, double softness = 1.0);
   void Fill(const Sdf& shape, const Rgb& colour, double alpha, double softness = 1.0);
   // Outline of the shape `width` pixels wide, centred on its edge.
-  void Stroke(const Sdf& shape, const Rgb& colour, double alpha, double width);
+  void Stroke(const Sdf& shape, const Rgb& colour, double alpha, double lineWidth);
 
   // Applies f to every pixel's colour, in place.
   void Each(const std::function<Rgb(int x, int y, const Rgb& c)>& f);

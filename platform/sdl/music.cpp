@@ -335,7 +335,11 @@ void EndMusic() {
   music = MusicState{};
 }
 
+namespace {
+
 bool MusicReady() { return music.synth != nullptr && music.lock != nullptr; }
+
+}  // namespace
 
 int32_t PlayMusicFile(const char* path, int32_t mode) {
   if (!MusicReady()) {

@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
