@@ -6,8 +6,9 @@
 namespace {
 
 // Turns about the centre cell (2, 2), which every piece covers. The bar and
-// the square are not centred on it, so they shift as they turn; that is how
-// they have always turned, with no per-kind table.
+// the square are not centred on it, so they shift as they turn. That is
+// deliberate: one mapping serves every kind, with no per-kind offset table,
+// and the single push in RotatePiece keeps the shifted piece in the well.
 PieceGrid Turned(const PieceGrid& grid, bool clockwise) {
   PieceGrid turned{};
   for (int32_t c = 0; c < kGridSize; ++c) {

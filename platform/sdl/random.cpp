@@ -1,4 +1,7 @@
-// RandomUpTo: a 32-bit Mersenne Twister scaled to 0..n without modulo bias.
+// RandomUpTo: a 32-bit Mersenne Twister scaled to 0..n by multiplying and
+// shifting, floor(u * (n + 1) / 2^32). No value is ever skipped, but unless
+// n + 1 is a power of two some values come up once more in 2^32 draws than
+// others: far too little for a player to notice.
 
 #include <chrono>
 #include <cstdint>

@@ -24,7 +24,7 @@ struct SdlRun {
   // Bumped by every graphics rebuild: image and font handles remember the
   // generation they were made in and draw nothing once it has passed.
   int32_t generation = 0;
-  bool closed = false;  // the window was closed; never cleared
+  bool closed = false;  // the window was closed; stays set until PlatformEnd
   bool focused = false;
   bool everFocused = false;  // a window that never had the focus does not wait for it
   bool minimised = false;
