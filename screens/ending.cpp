@@ -39,6 +39,8 @@ void Leave() {
 
 }  // namespace
 
+void ResetEndingScreen() { endingStart = 0; }
+
 void UpdateEnding() {
   DrawImage(0, 0, assets.images.bg00, 0);
   const Colour grey = MakeColour(200, 200, 200);

@@ -7,4 +7,7 @@
 // 0 when the ending leaves for the title.
 extern int32_t endingStart;
 
+// Back to program start: no ending running.
+void ResetEndingScreen();
+
 void UpdateEnding();

@@ -187,6 +187,8 @@ void ActOnLock(const LockReport& report) {
 
 }  // namespace
 
+void ResetPlayScreen() { cameraPos = kCameraHome; }
+
 void LockActivePiece() { ActOnLock(LockPiece()); }
 
 void HardDropActivePiece() { ActOnLock(HardDrop()); }

@@ -6,6 +6,9 @@
 // Run lifetime; moved only by the play screen, starts at kCameraHome.
 extern Point3 cameraPos;
 
+// Back to program start: the camera at home.
+void ResetPlayScreen();
+
 // Lock delay, gravity, drops, sideways moves, turns, hold, the pause, camera
 // and grid keys, the ghost and the camera, then the whole play screen drawn
 // back to front. Called by the frame loop while the screen is kPlay.

@@ -9,7 +9,6 @@
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "render/hud.h"
-#include "render/scene.h"
 #include "screens/controls.h"
 #include "screens/ending.h"
 #include "screens/menu_list.h"
