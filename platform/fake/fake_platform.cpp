@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/backend_common.h"
+
 namespace {
 
 FakePlatform* instance = nullptr;
@@ -25,9 +27,8 @@ FakeCall& Record(FakeOp op) {
 bool Missing(const char* path) { return path == nullptr || Fake().missingFiles.count(path) != 0; }
 
 void RestoreDefaultView() {
-  const float d = 240.0f / std::tan(3.14159265358979f / 6.0f);
-  Fake().eye = Point3{320.0f, 240.0f, -d};
-  Fake().target = Point3{320.0f, 240.0f, 1.0f - d};
+  Fake().eye = DefaultViewEye();
+  Fake().target = DefaultViewTarget();
 }
 
 }  // namespace
@@ -216,11 +217,6 @@ int32_t StopMusicFile() {
   return 0;
 }
 
-Colour MakeColour(int32_t red, int32_t green, int32_t blue) {
-  return (static_cast<Colour>(red & 0xff) << 16) | (static_cast<Colour>(green & 0xff) << 8) |
-         static_cast<Colour>(blue & 0xff);
-}
-
 int32_t LoadImageFile(const char* path, int32_t flags) {
   FakeCall& call = Record(FakeOp::LoadImageFile);
   call.text = path != nullptr ? path : "";
@@ -316,6 +312,5 @@ int32_t RandomUpTo(int32_t n) {
     if (value > n) value = n;
     return value;
   }
-  const uint64_t u = fake.rng();
-  return static_cast<int32_t>((u * (static_cast<uint64_t>(n) + 1u)) >> 32);
+  return ScaleToRange(fake.rng(), n);
 }

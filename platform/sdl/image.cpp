@@ -25,11 +25,6 @@ std::vector<Picture> pictures;
 
 }  // namespace
 
-Colour MakeColour(int32_t red, int32_t green, int32_t blue) {
-  return (static_cast<Colour>(red & 0xFF) << 16) | (static_cast<Colour>(green & 0xFF) << 8) |
-         static_cast<Colour>(blue & 0xFF);
-}
-
 int32_t LoadImageFile(const char* path, int32_t /*flags*/) {
   if (!sdlRun.started || path == nullptr) {
     return -1;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/common/backend_common.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_probe.h"
@@ -26,10 +27,6 @@ void SeedRandomFromClock() {
 void ProbeSeedRandom(uint32_t seed) { generator.seed(seed); }
 
 int32_t RandomUpTo(int32_t n) {
-  const uint64_t u = generator();
-  // n below 0 has no range to draw from; 0 is the only sensible answer.
-  if (n <= 0) {
-    return 0;
-  }
-  return static_cast<int32_t>((u * (static_cast<uint64_t>(n) + 1u)) >> 32);
+  // Drawn even when n has no range, so that every call moves the generator on.
+  return ScaleToRange(generator(), n);
 }

@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/common/backend_common.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -24,8 +25,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kFovY = kPi / 3.0f;  // 60 degrees
 constexpr float kScreenW = 640.0f;
 constexpr float kScreenH = 480.0f;
-// 240 / tan 30 degrees: the distance at which the screen is 480 world units tall.
-const float kEyeDistance = 240.0f / std::tan(kFovY / 2.0f);
+const float kEyeDistance = DefaultEyeDistance();
 // Half-widths of the clip region in units of w: triangles may reach well
 // past the screen; lines are cut just outside it.
 constexpr float kTriangleGuard = 4.0f;
@@ -105,7 +105,9 @@ int ClipPolygon(const glm::vec4* in, int count, glm::vec4* out, int plane, float
 }  // namespace
 
 void ResetDefaultView() {
-  Look(glm::vec3(320.0f, 240.0f, -kEyeDistance), glm::vec3(320.0f, 240.0f, 1.0f - kEyeDistance));
+  const Point3 eye = DefaultViewEye();
+  const Point3 target = DefaultViewTarget();
+  Look(glm::vec3(eye.x, eye.y, eye.z), glm::vec3(target.x, target.y, target.z));
 }
 
 int32_t SetCameraLookAt(Point3 eye, Point3 target) {

@@ -1,0 +1,19 @@
+// What the SDL platform and the recording fake compute the same way. Both
+// backends link it, so neither can drift from the other on these; the game
+// never includes it (platform.h holds the contract).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// The default view: the camera at (320, 240, -d) looking along +z, with d the
+// distance at which a 60-degree view is 480 world units tall, so that a point
+// (x, y, 0) is drawn at pixel (x, 480 - y).
+float DefaultEyeDistance();
+Point3 DefaultViewEye();
+Point3 DefaultViewTarget();
+
+// RandomUpTo's scaling of a 32-bit generator output u to 0..n:
+// floor(u * (n + 1) / 2^32). 0 for n <= 0, which has no range to draw from.
+int32_t ScaleToRange(uint32_t u, int32_t n);
