@@ -77,6 +77,7 @@ int32_t PlatformEnd();
 // had, it blocks until the window is active again or closed.
 int32_t PumpWindowEvents();
 // -2 selects the back buffer as the draw target; also restores the default view.
+// Any other target is refused with -1 and changes nothing.
 int32_t SelectBackBuffer(int32_t target);
 // Fills the whole draw target with black. The game passes null (no area).
 int32_t ClearBackBuffer(const int32_t* area);
@@ -89,12 +90,14 @@ int32_t PresentFrame();
 // ---------------------------------------------------------------------------
 // Input, by DirectInput keyboard scan code (Escape 1, Enter 28, Tab 15, ...).
 
-// 1 while the key is held, else 0.
+// 1 while the key is held, else 0; 0 for a code outside 1..255.
 int32_t KeyIsDown(int32_t code);
-// Fills 256 bytes, indexed by scan code, with 1 (held) or 0.
+// Fills 256 bytes, indexed by scan code, with 1 (held) or 0; byte 0, which no
+// key owns, is always 0. -1 for a null buffer.
 int32_t ReadAllKeys(char* buffer);
-// Button mask of the first game pad, keyboard not included; 0 without a pad.
-// Bits 0x1 0x2 0x4 0x8: stick down, left, right, up; (16 << n): button n.
+// Button mask of pad 1, the first game pad, keyboard not included; 0 without
+// a pad and for any other pad number. Bits 0x1 0x2 0x4 0x8: stick down, left,
+// right, up; (16 << n): button n.
 int32_t ReadPadButtons(int32_t pad);
 
 // ---------------------------------------------------------------------------

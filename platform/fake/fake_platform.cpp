@@ -139,6 +139,9 @@ int32_t PumpWindowEvents() {
 
 int32_t SelectBackBuffer(int32_t target) {
   Record(FakeOp::SelectBackBuffer).a[0] = target;
+  if (target != -2) {
+    return -1;
+  }
   RestoreDefaultView();
   return 0;
 }
@@ -155,14 +158,19 @@ int32_t PresentFrame() {
 }
 
 int32_t KeyIsDown(int32_t code) {
-  if (code < 0 || code > 255) {
+  if (code <= 0 || code > 255) {
     return 0;
   }
   return Fake().keys[code] != 0 ? 1 : 0;
 }
 
 int32_t ReadAllKeys(char* buffer) {
-  for (int32_t i = 0; i < 256; ++i) {
+  if (buffer == nullptr) {
+    return -1;
+  }
+  // Scan code 0 belongs to no key.
+  buffer[0] = 0;
+  for (int32_t i = 1; i < 256; ++i) {
     buffer[i] = Fake().keys[i] != 0 ? 1 : 0;
   }
   return 0;

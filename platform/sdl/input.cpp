@@ -405,7 +405,10 @@ int32_t ReadAllKeys(char* buffer) {
   return 0;
 }
 
-int32_t ReadPadButtons(int32_t /*pad*/) {
+int32_t ReadPadButtons(int32_t padNumber) {
+  if (padNumber != 1) {
+    return 0;
+  }
   if (inputOverride.on) {
     return inputOverride.padMask;
   }
