@@ -2,14 +2,13 @@
 // the text cache cold (the line is rendered by FreeType and uploaded as two
 // textures first) and warm (two tinted copies of cached textures).
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
 #include "bench/bench_support.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_probe.h"
 #include "state/assets.h"
 
 namespace {
@@ -24,7 +23,7 @@ int32_t FontOf(Size size) {
 
 void DrawOnce(const char* utf8, int32_t font) {
   DrawTextWithFont(100, 100, utf8, MakeColour(200, 150, 250), font, 0, 0);
-  SDL_RenderFlush(sdlRun.renderer);
+  ProbeFlushRenderer();
 }
 
 void BM_Text(benchmark::State& state, Cache cache, Size size, const char* utf8) {
@@ -33,7 +32,7 @@ void BM_Text(benchmark::State& state, Cache cache, Size size, const char* utf8) 
   double total = 0.0;
   for (auto _ : state) {
     if (cache == Cache::Cold) {
-      FlushTextCache();
+      ProbeFlushTextCache();
     }
     const auto start = std::chrono::steady_clock::now();
     DrawOnce(utf8, font);

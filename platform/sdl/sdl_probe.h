@@ -13,6 +13,11 @@ bool ProbeReadBackBuffer(uint32_t* pixels);
 int32_t ProbeLiveTextureCount();
 // Textures made since PlatformInit, whether or not they still live.
 int64_t ProbeTexturesCreated();
+// Empties the text cache: the next draw of any text renders and uploads it
+// afresh, as on its first frame.
+void ProbeFlushTextCache();
+// Rasterises every draw queued so far, so that a measurement includes it.
+void ProbeFlushRenderer();
 // Puts the generator of RandomUpTo in a known state.
 void ProbeSeedRandom(uint32_t seed);
 // Whether the mixer opened an audio device.

@@ -31,6 +31,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_probe.h"
 
 namespace {
 
@@ -399,4 +400,12 @@ int32_t DrawFormatWithFont(int32_t x, int32_t y, Colour colour, int32_t font, co
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   return DrawTextWithFont(x, y, buffer, colour, font, 0, 0);
+}
+
+void ProbeFlushTextCache() { FlushTextCache(); }
+
+void ProbeFlushRenderer() {
+  if (sdlRun.renderer != nullptr) {
+    SDL_RenderFlush(sdlRun.renderer);
+  }
 }
