@@ -58,7 +58,7 @@ inline void SetPiece(const PieceGrid& grid, int32_t col, int32_t row) {
 
 // Lays out the bottom of the board as pictured: the last text is row 19, the
 // one before it row 18, and so on. '.' is empty, a digit is that kind.
-inline void DrawBoard(std::initializer_list<const char*> rows) {
+inline void LayOutBoardRows(std::initializer_list<const char*> rows) {
   int32_t row = kBoardRows - static_cast<int32_t>(rows.size());
   for (const char* text : rows) {
     for (int32_t col = 0; col < kBoardColumns; ++col) {

@@ -119,7 +119,7 @@ TEST_F(RulesTest, ASecondFourRowClearInARowScoresTheChainBonus) {
 }
 
 TEST_F(RulesTest, ClearingTwoFullRowsDropsThePartialRowBetweenThem) {
-  DrawBoard({
+  LayOutBoardRows({
       "..1.......",
       "1111111111",
       "2.2.2.2.2.",

@@ -176,7 +176,7 @@ TEST_F(RulesTest, GhostAndHardDropFallUntilBlockedHoweverFar) {
 }
 
 TEST_F(RulesTest, TheGhostLandsOnTheStackBelowThePiece) {
-  DrawBoard({
+  LayOutBoardRows({
       "....3.....",
       "..33333...",
   });

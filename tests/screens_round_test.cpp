@@ -26,21 +26,21 @@ constexpr const char* kEndingTune = "Data/Sound/A'.mid";
 void PlayFromTheFirstFrame() {
   ASSERT_EQ(StartFreshGame(), 0);
   ASSERT_TRUE(StepFrame());
-  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   ASSERT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.pikoon, kSoundWait}}));
-  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   ASSERT_EQ(screen, kSetup);
   ASSERT_EQ(Fake().musicPlaying, "Data/Sound/fantasy04.mid");
-  ASSERT_TRUE(Press({kKeyDown}));
-  ASSERT_TRUE(Press({kKeyLeft}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyDown}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyLeft}));
   ASSERT_EQ(game.level, 9);
-  ASSERT_TRUE(Press({kKeyRight}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyRight}));
   ASSERT_EQ(game.level, 1);
-  ASSERT_TRUE(Press({kKeyUp}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyUp}));
   ASSERT_EQ(setupCursor, 0);
-  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   ASSERT_EQ(screen, kPlay);
-  ASSERT_EQ(SoundsPlayed(), Background({"decide", "start"}));
+  ASSERT_EQ(SoundsPlayed(), BackgroundPlays({"decide", "start"}));
   ASSERT_NE(current.piece.cells[2][2], 0);
   ReleaseAllKeys();
   ASSERT_TRUE(StepFrame());
@@ -142,8 +142,8 @@ TEST(RoundTrip, GameOverIsLeftByAPressHeldForTwoFrames) {
   EXPECT_EQ(over->colour, MakeColour(100, 100, 100));
 
   // A single-frame press, and pause, do nothing.
-  ASSERT_TRUE(Press({kKeyZ}));
-  ASSERT_TRUE(Press({kKeyEnter}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyEnter}));
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(screen, kGameOver);
 
@@ -162,7 +162,7 @@ TEST(RoundTrip, GameOverIsLeftByAPressHeldForTwoFrames) {
   EXPECT_TRUE(SoundsPlayed().empty());
 
   // The next setup shows the cleared game at level 1, best kept.
-  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   ASSERT_EQ(screen, kSetup);
   ASSERT_TRUE(StepFrame());
   EXPECT_NE(FindText("LEVEL 1"), nullptr);
@@ -219,7 +219,7 @@ TEST(RoundTrip, GameOverConfirmCountsFromWhenThePressBegan) {
 TEST(RoundTrip, PauseFreezesPlayAndResumesOnAFreshPress) {
   PlayFromTheFirstFrame();
   settings.cameraFollow = 1;
-  ASSERT_TRUE(Press({kKeyEnter}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyEnter}));
   ASSERT_EQ(screen, kPause);
   const PlayRecords before = SavePlay();
 

@@ -21,8 +21,8 @@ namespace {
 // MAIN GAME.
 void ReachSetup() {
   ASSERT_EQ(StartFreshGame(), 0);
-  ASSERT_TRUE(Press({kKeyZ}));
-  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   ASSERT_EQ(screen, kSetup);
 }
 
@@ -60,11 +60,11 @@ struct SetupChoices {
 TEST(SetupScreen, MainGameSwapsTheTitleTuneForTheSetupTune) {
   ASSERT_EQ(StartFreshGame(), 0);
   EXPECT_EQ(Fake().musicPlaying, kTitleTune);
-  ASSERT_TRUE(Press({kKeyZ}));
-  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(screen, kSetup);
   EXPECT_EQ(MusicCalls(), std::vector<std::string>{"Data/Sound/fantasy04.mid"});
-  EXPECT_EQ(SoundsPlayed(), Background({"decide"}));
+  EXPECT_EQ(SoundsPlayed(), BackgroundPlays({"decide"}));
 }
 
 TEST(SetupScreen, ChangesSettingsWithWrapsAndRelabelsOnTheSameFrame) {
@@ -115,14 +115,14 @@ TEST(SetupScreen, ChangesSettingsWithWrapsAndRelabelsOnTheSameFrame) {
                 c.before.cameraFollow};
     game.level = c.before.level;
     setupCursor = c.cursor;
-    ASSERT_TRUE(Press(c.keys));
+    ASSERT_TRUE(PressAfterIdleFrame(c.keys));
     EXPECT_EQ(screen, kSetup);
     EXPECT_EQ(game.level, c.after.level);
     EXPECT_EQ(settings.musicChoice, c.after.musicChoice);
     EXPECT_EQ(settings.cameraFollow, c.after.cameraFollow);
     EXPECT_EQ(settings.gridVisible, c.after.gridVisible);
     EXPECT_EQ(setupCursor, c.wantCursor);
-    EXPECT_EQ(SoundsPlayed(), Background(c.sounds));
+    EXPECT_EQ(SoundsPlayed(), BackgroundPlays(c.sounds));
     EXPECT_EQ(MusicCalls(), c.music);
     EXPECT_EQ(SetupLabelText(2), musicLabels[c.after.musicChoice]);
     EXPECT_EQ(SetupLabelText(3), c.after.cameraFollow == 1 ? "CAMERA ON" : "CAMERA OFF");
@@ -219,13 +219,13 @@ TEST(SetupScreen, CancelAndBackReturnToTheTitleTuneAndKeepTheCursor) {
     SCOPED_TRACE(c.name);
     ReachSetup();
     setupCursor = c.cursor;
-    ASSERT_TRUE(Press({c.key}));
+    ASSERT_TRUE(PressAfterIdleFrame({c.key}));
     EXPECT_EQ(screen, kTitle);
-    EXPECT_EQ(SoundsPlayed(), Background({c.sound}));
+    EXPECT_EQ(SoundsPlayed(), BackgroundPlays({c.sound}));
     EXPECT_EQ(MusicCalls(), std::vector<std::string>{kTitleTune});
-    ASSERT_TRUE(Press({}));
+    ASSERT_TRUE(PressAfterIdleFrame({}));
     EXPECT_NE(FindText("MAIN GAME"), nullptr) << "the title opens on its main menu";
-    ASSERT_TRUE(Press({kKeyZ}));
+    ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
     ASSERT_EQ(screen, kSetup);
     EXPECT_EQ(setupCursor, c.cursor) << "the next visit opens where this one left";
   }
@@ -234,9 +234,9 @@ TEST(SetupScreen, CancelAndBackReturnToTheTitleTuneAndKeepTheCursor) {
 TEST(SetupScreen, GameStartSpawnsFourTimesAndKeepsTheTune) {
   ReachSetup();
   game.level = 4;
-  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(screen, kPlay);
-  EXPECT_EQ(SoundsPlayed(), Background({"decide", "start"}));
+  EXPECT_EQ(SoundsPlayed(), BackgroundPlays({"decide", "start"}));
   EXPECT_TRUE(MusicCalls().empty());
   EXPECT_TRUE(SpawnedFour()) << "queue and active piece filled";
   EXPECT_GT(CountCalls(FakeOp::DrawTriangle), 0) << "the new piece is drawn on this frame";
@@ -315,11 +315,11 @@ TEST(ControlsScreen, PicturesAndWayBack) {
     titlePhase = kOptionMenu;
     controlsCursor = c.cursor;
     showPad = c.showPad;
-    ASSERT_TRUE(Press(c.keys));
+    ASSERT_TRUE(PressAfterIdleFrame(c.keys));
     EXPECT_EQ(controlsCursor, c.wantCursor);
     EXPECT_EQ(showPad, c.wantShowPad);
     EXPECT_EQ(screen, c.wantScreen);
-    EXPECT_EQ(SoundsPlayed(), Background(c.sounds));
+    EXPECT_EQ(SoundsPlayed(), BackgroundPlays(c.sounds));
     EXPECT_TRUE(MusicCalls().empty());
     const std::vector<FakeCall> images = FakeCallsOf(FakeOp::DrawImage);
     ASSERT_EQ(images.size(), 3u);

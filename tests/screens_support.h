@@ -14,7 +14,7 @@
 // One idle frame with nothing held, then one frame with exactly `keys` held;
 // the keys are released afterwards. Fake().calls then holds the press frame,
 // on which every key in `keys` reads 1.
-inline bool Press(std::initializer_list<int32_t> keys) {
+inline bool PressAfterIdleFrame(std::initializer_list<int32_t> keys) {
   ReleaseAllKeys();
   if (!StepFrame()) {
     return false;
@@ -73,7 +73,7 @@ inline int32_t SoundNamed(const std::string& name) {
 }
 
 // Background plays of the named sounds, in order.
-inline std::vector<SoundPlay> Background(std::initializer_list<const char*> names) {
+inline std::vector<SoundPlay> BackgroundPlays(std::initializer_list<const char*> names) {
   std::vector<SoundPlay> plays;
   for (const char* name : names) {
     plays.push_back({SoundNamed(name), kSoundBackground});

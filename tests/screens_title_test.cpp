@@ -248,11 +248,11 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
     ASSERT_EQ(StartFreshGame(), 0);
     titlePhase = c.phase;
     titleCursor = c.cursor;
-    ASSERT_TRUE(Press(c.keys));
+    ASSERT_TRUE(PressAfterIdleFrame(c.keys));
     EXPECT_EQ(titlePhase, c.wantPhase);
     EXPECT_EQ(titleCursor, c.wantCursor);
     EXPECT_EQ(screen, c.wantScreen);
-    EXPECT_EQ(SoundsPlayed(), Background(c.sounds));
+    EXPECT_EQ(SoundsPlayed(), BackgroundPlays(c.sounds));
     EXPECT_EQ(quitRequested, 0);
     if (c.drawnMenu != nullptr) {
       EXPECT_NE(FindText(c.drawnMenu), nullptr);
@@ -274,7 +274,7 @@ TEST(TitleScreen, ExitEndsTheLoopAfterThisFrameIsPresented) {
   ASSERT_EQ(StartFreshGame(), 0);
   titlePhase = kMainMenu;
   titleCursor = 2;
-  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(quitRequested, 1);
   EXPECT_EQ(CountCalls(FakeOp::PresentFrame), 1);
   const int32_t frame = frameCount;
@@ -287,7 +287,7 @@ TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
   titlePhase = kOptionMenu;
   titleCursor = 0;
   const int32_t oldFont = assets.fonts.mediumFont;
-  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(settings.windowed, 0);
   EXPECT_EQ(Fake().windowed, 0);
   EXPECT_EQ(CountCalls(FakeOp::LoadImageFile), 10);
@@ -299,11 +299,11 @@ TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
   EXPECT_EQ(titlePhase, kOptionMenu);
   EXPECT_EQ(titleCursor, 0);
 
-  ASSERT_TRUE(Press({kKeyZ}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(settings.windowed, 1);
 
   // With Tab on the same frame the mode switches twice and ends as it was.
-  ASSERT_TRUE(Press({kKeyZ, kKeyTab}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ, kKeyTab}));
   EXPECT_EQ(settings.windowed, 1);
   EXPECT_EQ(CountCalls(FakeOp::ChangeWindowMode), 2);
   EXPECT_EQ(CountCalls(FakeOp::LoadImageFile), 20);
@@ -311,10 +311,10 @@ TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
 
 TEST(TitleScreen, OptionRouteThroughControlsKeepsTheTitleTune) {
   ASSERT_EQ(StartFreshGame(), 0);
-  ASSERT_TRUE(Press({kKeyZ}));  // the prompt
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));  // the prompt
   int32_t musicCalls = 0;
   const auto press = [&](std::initializer_list<int32_t> keys) {
-    ASSERT_TRUE(Press(keys));
+    ASSERT_TRUE(PressAfterIdleFrame(keys));
     musicCalls += static_cast<int32_t>(MusicCalls().size());
   };
   press({kKeyDown});  // OPTION
