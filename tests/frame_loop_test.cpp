@@ -37,27 +37,27 @@ TEST(Startup, ConfiguresStartsLoadsAndPlaysTheTitleTuneInOrder) {
   expected.push_back(FakeOp::PlayMusicFile);
   EXPECT_EQ(RecordedOps(), expected);
 
-  EXPECT_EQ(calls[0].a[0], 640);
-  EXPECT_EQ(calls[0].a[1], 480);
-  EXPECT_EQ(calls[0].a[2], 16);
-  EXPECT_EQ(calls[0].a[3], 60);
-  EXPECT_EQ(calls[1].a[0], 0);
-  EXPECT_EQ(calls[2].a[0], 101);
+  EXPECT_EQ(calls[0].width, 640);
+  EXPECT_EQ(calls[0].height, 480);
+  EXPECT_EQ(calls[0].colourBits, 16);
+  EXPECT_EQ(calls[0].refreshHz, 60);
+  EXPECT_EQ(calls[1].value, 0);
+  EXPECT_EQ(calls[2].value, 101);
   EXPECT_EQ(calls[3].text, "Skorvel Blimet 1.22");
-  EXPECT_EQ(calls[4].a[0], 1);  // starts in a window
-  EXPECT_EQ(calls[6].a[0], -2);
-  EXPECT_EQ(calls[7].a[0], 20);
-  EXPECT_EQ(calls[8].a[0], 24);
-  EXPECT_EQ(calls[9].a[0], 64);
+  EXPECT_EQ(calls[4].value, 1);  // starts in a window
+  EXPECT_EQ(calls[6].value, -2);
+  EXPECT_EQ(calls[7].size, 20);
+  EXPECT_EQ(calls[8].size, 24);
+  EXPECT_EQ(calls[9].size, 64);
   for (int i = 7; i < 10; ++i) {
-    EXPECT_EQ(calls[i].a[1], -1) << "weight 600";
-    EXPECT_EQ(calls[i].a[2], 3) << "anti-aliased with an outline";
-    EXPECT_EQ(calls[i].a[3], -1) << "one-pixel outline";
+    EXPECT_EQ(calls[i].thickness, -1) << "weight 600";
+    EXPECT_EQ(calls[i].type, 3) << "anti-aliased with an outline";
+    EXPECT_EQ(calls[i].edgeSize, -1) << "one-pixel outline";
   }
   EXPECT_EQ(calls[10].text, "Data/Graphic/bg00.jpg");
   EXPECT_EQ(calls[19].text, "Data/Graphic/cameraIcon.jpg");
   EXPECT_EQ(calls[20].text, "Data/Sound/cursor.wav");
-  EXPECT_EQ(calls[20].a[0], 3);  // three play buffers
+  EXPECT_EQ(calls[20].buffers, 3);  // three play buffers
   EXPECT_EQ(calls[29].text, "Data/Sound/GameOver.wav");
   for (const FakeCall& call : calls) {
     if (call.op == FakeOp::LoadImageFile) {
@@ -68,7 +68,7 @@ TEST(Startup, ConfiguresStartsLoadsAndPlaysTheTitleTuneInOrder) {
     }
   }
   EXPECT_EQ(calls[30].text, "Data/Sound/fantasy01.mid");
-  EXPECT_EQ(calls[30].a[0], kMusicLoop);
+  EXPECT_EQ(calls[30].mode, kMusicLoop);
   EXPECT_GE(assets.images.cameraIcon, 0);
   EXPECT_GE(assets.sounds.GameOver, 0);
 }

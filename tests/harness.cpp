@@ -169,8 +169,8 @@ void PrintTo(const SoundPlay& play, std::ostream* os) {
 std::vector<SoundPlay> SoundsPlayed() {
   std::vector<SoundPlay> plays;
   for (const FakeCall& call : FakeCallsOf(FakeOp::PlaySoundEffect)) {
-    EXPECT_EQ(call.a[2], 1) << "every play starts from the beginning";
-    plays.push_back({call.a[0], call.a[1]});
+    EXPECT_EQ(call.fromStart, 1) << "every play starts from the beginning";
+    plays.push_back({call.handle, call.mode});
   }
   return plays;
 }

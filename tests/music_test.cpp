@@ -48,7 +48,7 @@ TEST(SelectMusic, PlaysStopsOrLeavesTheTuneByScreenAndChoice) {
       ASSERT_EQ(Fake().calls.size(), 1u);
       EXPECT_EQ(Fake().calls[0].op, FakeOp::PlayMusicFile);
       EXPECT_EQ(Fake().calls[0].text, c.tune);
-      EXPECT_EQ(Fake().calls[0].a[0], kMusicLoop);
+      EXPECT_EQ(Fake().calls[0].mode, kMusicLoop);
     }
   }
 }

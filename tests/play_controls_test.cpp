@@ -194,9 +194,9 @@ std::string Part(const FakeCall& call) {
     case FakeOp::SetCameraLookAt:
       return "camera";
     case FakeOp::DrawImage:
-      return call.a[2] == assets.images.bg01         ? "background"
-             : call.a[2] == assets.images.cameraIcon ? "icon"
-                                                     : "image";
+      return call.handle == assets.images.bg01         ? "background"
+             : call.handle == assets.images.cameraIcon ? "icon"
+                                                       : "image";
     case FakeOp::DrawText:
       return call.text == "HOLD" ? "hold" : call.text == "NEXT" ? "next" : "hud";
     case FakeOp::DrawTriangle:
@@ -227,9 +227,9 @@ TEST(PlayScreen, DrawnBackToFrontWithTheIconWhenFollowing) {
     }
     EXPECT_EQ(parts, expected) << "follow " << follow;
     for (const FakeCall& call : FakeCallsOf(FakeOp::DrawImage)) {
-      EXPECT_EQ(call.a[0], 0);
-      EXPECT_EQ(call.a[1], 0);
-      EXPECT_EQ(call.a[3], 0) << "opaque";
+      EXPECT_EQ(call.x, 0);
+      EXPECT_EQ(call.y, 0);
+      EXPECT_EQ(call.transparent, 0) << "opaque";
     }
   }
 }

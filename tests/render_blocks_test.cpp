@@ -146,7 +146,7 @@ TEST(CubeFaces, FacesTakeTheFaceColourAndEdgesTheLineColour) {
   ASSERT_EQ(lines.size(), 16u);
   for (size_t i = 0; i < 10; ++i) {
     EXPECT_EQ(RgbOf(triangles[i].colour), (Rgb{100, 100, 240})) << "face " << i;
-    EXPECT_EQ(triangles[i].a[0], 1) << "filled";
+    EXPECT_EQ(triangles[i].filled, 1) << "filled";
   }
   EXPECT_EQ(RgbOf(triangles[10].colour), (Rgb{128, 128, 128})) << "ghost grey";
   EXPECT_EQ(RgbOf(triangles[11].colour), (Rgb{128, 128, 128})) << "ghost grey";

@@ -33,9 +33,9 @@ struct TextDraw {
 std::vector<TextDraw> Texts() {
   std::vector<TextDraw> out;
   for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
-    EXPECT_EQ(call.a[2], kMediumFont) << call.text;
+    EXPECT_EQ(call.handle, kMediumFont) << call.text;
     EXPECT_EQ(call.edgeColour, 0u) << call.text;
-    out.push_back({call.text, call.a[0], call.a[1], RgbOf(call.colour)});
+    out.push_back({call.text, call.x, call.y, RgbOf(call.colour)});
   }
   return out;
 }

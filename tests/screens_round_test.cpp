@@ -70,7 +70,7 @@ std::vector<PageLine> PageTexts() {
   std::vector<PageLine> texts;
   for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
     if (call.text != "♪フィナーレ") {
-      EXPECT_EQ(call.a[2], assets.fonts.mediumFont) << call.text;
+      EXPECT_EQ(call.handle, assets.fonts.mediumFont) << call.text;
       EXPECT_EQ(call.colour, MakeColour(200, 200, 200)) << call.text;
       texts.push_back({call.a[0], call.a[1], call.text});
     }
@@ -105,9 +105,9 @@ void RunWholeEnding() {
     ASSERT_EQ(PageTexts(), kPage[PageAt(t)]) << "t " << t;
     const FakeCall* music = FindText("♪フィナーレ");
     ASSERT_NE(music, nullptr) << "t " << t;
-    ASSERT_EQ(music->a[0], 460);
-    ASSERT_EQ(music->a[1], 445);
-    ASSERT_EQ(music->a[2], assets.fonts.smallFont);
+    ASSERT_EQ(music->x, 460);
+    ASSERT_EQ(music->y, 445);
+    ASSERT_EQ(music->handle, assets.fonts.smallFont);
     if (t < 1900) {
       ASSERT_EQ(screen, kEnding) << "t " << t;
       ASSERT_TRUE(MusicCalls().empty()) << "t " << t;
@@ -132,13 +132,13 @@ TEST(RoundTrip, GameOverIsLeftByAPressHeldForTwoFrames) {
   ASSERT_TRUE(StepFrame());
   const std::vector<FakeCall> images = FakeCallsOf(FakeOp::DrawImage);
   ASSERT_EQ(images.size(), 1u);
-  EXPECT_EQ(images[0].a[2], assets.images.bg01);
-  EXPECT_EQ(images[0].a[3], 0);
+  EXPECT_EQ(images[0].handle, assets.images.bg01);
+  EXPECT_EQ(images[0].transparent, 0);
   const FakeCall* over = FindText("GAME OVER");
   ASSERT_NE(over, nullptr);
-  EXPECT_EQ(over->a[0], 160);
-  EXPECT_EQ(over->a[1], 200);
-  EXPECT_EQ(over->a[2], assets.fonts.largeFont);
+  EXPECT_EQ(over->x, 160);
+  EXPECT_EQ(over->y, 200);
+  EXPECT_EQ(over->handle, assets.fonts.largeFont);
   EXPECT_EQ(over->colour, MakeColour(100, 100, 100));
 
   // A single-frame press, and pause, do nothing.
@@ -236,14 +236,14 @@ TEST(RoundTrip, PauseFreezesPlayAndResumesOnAFreshPress) {
   EXPECT_NE(FindText("LEVEL 1"), nullptr);
   const std::vector<FakeCall> images = FakeCallsOf(FakeOp::DrawImage);
   ASSERT_EQ(images.size(), 2u);
-  EXPECT_EQ(images[0].a[2], assets.images.bg01);
-  EXPECT_EQ(images[1].a[2], assets.images.cameraIcon);
-  EXPECT_EQ(images[1].a[3], 0);
+  EXPECT_EQ(images[0].handle, assets.images.bg01);
+  EXPECT_EQ(images[1].handle, assets.images.cameraIcon);
+  EXPECT_EQ(images[1].transparent, 0);
   const FakeCall* pause = FindText("PAUSE");
   ASSERT_NE(pause, nullptr);
-  EXPECT_EQ(pause->a[0], 230);
-  EXPECT_EQ(pause->a[1], 160);
-  EXPECT_EQ(pause->a[2], assets.fonts.largeFont);
+  EXPECT_EQ(pause->x, 230);
+  EXPECT_EQ(pause->y, 160);
+  EXPECT_EQ(pause->handle, assets.fonts.largeFont);
   EXPECT_EQ(pause->colour, MakeColour(200, 200, 200));
   EXPECT_EQ(Fake().calls.back().op, FakeOp::PresentFrame);
   EXPECT_EQ(Fake().calls[Fake().calls.size() - 2].text, "PAUSE") << "drawn last, on top";
@@ -278,8 +278,8 @@ TEST(RoundTrip, AHighScoreEndsInTheEndingThenTheTitle) {
   RunWholeEnding();
   const std::vector<FakeCall> images = FakeCallsOf(FakeOp::DrawImage);
   ASSERT_EQ(images.size(), 1u) << "the last frame shows only the background and the music line";
-  EXPECT_EQ(images[0].a[2], assets.images.bg00);
-  EXPECT_EQ(images[0].a[3], 0);
+  EXPECT_EQ(images[0].handle, assets.images.bg00);
+  EXPECT_EQ(images[0].transparent, 0);
 
   ReleaseAllKeys();
   ASSERT_TRUE(StepFrame());

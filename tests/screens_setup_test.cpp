@@ -29,7 +29,7 @@ void ReachSetup() {
 // The text of the upper pass in slot `slot` of the setup menu.
 std::string SetupLabelText(int32_t slot) {
   for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
-    if (call.a[0] == 250 && call.a[1] == 120 + 40 * slot) {
+    if (call.x == 250 && call.y == 120 + 40 * slot) {
       return call.text;
     }
   }
@@ -146,8 +146,8 @@ TEST(SetupScreen, DrawsThePlayViewThroughTheLastViewThenTheMenu) {
   size_t bg = calls.size(), icon = calls.size(), level = calls.size(), firstLabel = calls.size();
   for (size_t i = 0; i < calls.size(); ++i) {
     const FakeCall& call = calls[i];
-    if (call.op == FakeOp::DrawImage && call.a[2] == assets.images.bg01) bg = i;
-    if (call.op == FakeOp::DrawImage && call.a[2] == assets.images.cameraIcon) icon = i;
+    if (call.op == FakeOp::DrawImage && call.handle == assets.images.bg01) bg = i;
+    if (call.op == FakeOp::DrawImage && call.handle == assets.images.cameraIcon) icon = i;
     if (call.op == FakeOp::DrawText && call.text == "LEVEL 1" && level == calls.size()) level = i;
     if (call.op == FakeOp::DrawText && call.text == "GAME START" && firstLabel == calls.size()) {
       firstLabel = i;
@@ -158,16 +158,16 @@ TEST(SetupScreen, DrawsThePlayViewThroughTheLastViewThenTheMenu) {
   EXPECT_LT(bg, level);
   EXPECT_LT(level, icon);
   EXPECT_LT(icon, firstLabel);
-  EXPECT_EQ(calls[icon].a[0], 0);
-  EXPECT_EQ(calls[icon].a[1], 0);
-  EXPECT_EQ(calls[icon].a[3], 0) << "opaque";
-  EXPECT_EQ(calls[firstLabel].a[0], 248);
-  EXPECT_EQ(calls[firstLabel].a[1], 118);
+  EXPECT_EQ(calls[icon].x, 0);
+  EXPECT_EQ(calls[icon].y, 0);
+  EXPECT_EQ(calls[icon].transparent, 0) << "opaque";
+  EXPECT_EQ(calls[firstLabel].x, 248);
+  EXPECT_EQ(calls[firstLabel].y, 118);
   const std::vector<FakeCall> cursor = ImageDraws(assets.images.cursor);
   ASSERT_EQ(cursor.size(), 1u);
-  EXPECT_EQ(cursor[0].a[1], 240) << "beside CAMERA";
+  EXPECT_EQ(cursor[0].y, 240) << "beside CAMERA";
   EXPECT_EQ(calls[calls.size() - 2].op, FakeOp::DrawImage) << "the cursor is drawn last";
-  EXPECT_EQ(calls[calls.size() - 2].a[2], assets.images.cursor);
+  EXPECT_EQ(calls[calls.size() - 2].handle, assets.images.cursor);
 }
 
 // The setup screen places no camera of its own: after a game it shows the
@@ -323,15 +323,15 @@ TEST(ControlsScreen, PicturesAndWayBack) {
     EXPECT_TRUE(MusicCalls().empty());
     const std::vector<FakeCall> images = FakeCallsOf(FakeOp::DrawImage);
     ASSERT_EQ(images.size(), 3u);
-    EXPECT_EQ(images[0].a[2], assets.images.bg04);
-    EXPECT_EQ(images[0].a[3], 0);
-    EXPECT_EQ(images[1].a[2],
+    EXPECT_EQ(images[0].handle, assets.images.bg04);
+    EXPECT_EQ(images[0].transparent, 0);
+    EXPECT_EQ(images[1].handle,
               c.wantShowPad != 0 ? assets.images.controller : assets.images.keyBoard);
-    EXPECT_EQ(images[1].a[3], 1);
-    EXPECT_EQ(images[2].a[1], 30 + 40 * controlsCursor) << "cursor as this frame left it";
+    EXPECT_EQ(images[1].transparent, 1);
+    EXPECT_EQ(images[2].y, 30 + 40 * controlsCursor) << "cursor as this frame left it";
     const FakeCall* label = FindText("KEY BOARD");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->a[0], 98);
-    EXPECT_EQ(label->a[1], 28);
+    EXPECT_EQ(label->x, 98);
+    EXPECT_EQ(label->y, 28);
   }
 }

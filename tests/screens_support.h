@@ -53,7 +53,7 @@ inline const FakeCall* FindText(const std::string& text) {
 inline std::vector<FakeCall> ImageDraws(int32_t image) {
   std::vector<FakeCall> out;
   for (const FakeCall& call : FakeCallsOf(FakeOp::DrawImage)) {
-    if (call.a[2] == image) {
+    if (call.handle == image) {
       out.push_back(call);
     }
   }

@@ -26,8 +26,8 @@ struct TextDraw {
 std::vector<TextDraw> LargeTexts() {
   std::vector<TextDraw> out;
   for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
-    if (call.a[2] == assets.fonts.largeFont) {
-      out.push_back({call.a[0], call.a[1], call.text, call.colour});
+    if (call.handle == assets.fonts.largeFont) {
+      out.push_back({call.x, call.y, call.text, call.colour});
     }
   }
   return out;
@@ -66,7 +66,7 @@ bool PromptShown() { return FindText("PUSH Z BUTTON !") != nullptr; }
 // The colour of the selected label's upper pass (the one drawn at x = 250).
 Colour LabelColour(const std::string& label) {
   for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
-    if (call.text == label && call.a[0] == 250) {
+    if (call.text == label && call.x == 250) {
       return call.colour;
     }
   }
@@ -84,27 +84,27 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
   ExpectName(0);
   const std::vector<FakeCall> images = FakeCallsOf(FakeOp::DrawImage);
   ASSERT_EQ(images.size(), 2u) << "no cursor while the prompt waits";
-  EXPECT_EQ(images[0].a[2], assets.images.bg02);
-  EXPECT_EQ(images[0].a[3], 0);
-  EXPECT_EQ(images[1].a[0], 420);
-  EXPECT_EQ(images[1].a[1], 40);
-  EXPECT_EQ(images[1].a[2], assets.images.pieceT);
-  EXPECT_EQ(images[1].a[3], 1);
+  EXPECT_EQ(images[0].handle, assets.images.bg02);
+  EXPECT_EQ(images[0].transparent, 0);
+  EXPECT_EQ(images[1].x, 420);
+  EXPECT_EQ(images[1].y, 40);
+  EXPECT_EQ(images[1].handle, assets.images.pieceT);
+  EXPECT_EQ(images[1].transparent, 1);
   const std::vector<FakeCall> texts = FakeCallsOf(FakeOp::DrawText);
   const FakeCall& notice = texts.at(15);
-  EXPECT_EQ(notice.a[0], 160);
-  EXPECT_EQ(notice.a[1], 440);
-  EXPECT_EQ(notice.a[2], assets.fonts.smallFont);
+  EXPECT_EQ(notice.x, 160);
+  EXPECT_EQ(notice.y, 440);
+  EXPECT_EQ(notice.handle, assets.fonts.smallFont);
   EXPECT_EQ(notice.colour, MakeColour(200, 200, 200));
   ASSERT_EQ(texts.size(), 18u);
   EXPECT_EQ(texts[16].text, "PUSH Z BUTTON !");
-  EXPECT_EQ(texts[16].a[0], 208);
-  EXPECT_EQ(texts[16].a[1], 278);
+  EXPECT_EQ(texts[16].x, 208);
+  EXPECT_EQ(texts[16].y, 278);
   EXPECT_EQ(texts[16].colour, MakeColour(200, 200, 200));
-  EXPECT_EQ(texts[17].a[0], 210);
-  EXPECT_EQ(texts[17].a[1], 280);
+  EXPECT_EQ(texts[17].x, 210);
+  EXPECT_EQ(texts[17].y, 280);
   EXPECT_EQ(texts[17].colour, MakeColour(100, 100, 100));
-  EXPECT_EQ(texts[17].a[2], assets.fonts.mediumFont);
+  EXPECT_EQ(texts[17].handle, assets.fonts.mediumFont);
 
   // Even frames roll red, green and blue, in that order.
   Fake().randomQueue = {10, 20, 30};
@@ -159,7 +159,7 @@ TEST(MenuList, DrawsSixSlotsWithShadowsAndTheHighlight) {
   ASSERT_TRUE(StepFrame());
   std::vector<FakeCall> menu;
   for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
-    if (call.a[2] == assets.fonts.mediumFont) {
+    if (call.handle == assets.fonts.mediumFont) {
       menu.push_back(call);
     }
   }
@@ -170,18 +170,18 @@ TEST(MenuList, DrawsSixSlotsWithShadowsAndTheHighlight) {
     const FakeCall& shadow = menu[2 * i];
     const FakeCall& label = menu[2 * i + 1];
     EXPECT_EQ(shadow.text, labels[i]);
-    EXPECT_EQ(shadow.a[0], 248);
-    EXPECT_EQ(shadow.a[1], 218 + 40 * i);
+    EXPECT_EQ(shadow.x, 248);
+    EXPECT_EQ(shadow.y, 218 + 40 * i);
     EXPECT_EQ(shadow.colour, MakeColour(200, 200, 200));
     EXPECT_EQ(label.text, labels[i]);
-    EXPECT_EQ(label.a[0], 250);
-    EXPECT_EQ(label.a[1], 220 + 40 * i);
+    EXPECT_EQ(label.x, 250);
+    EXPECT_EQ(label.y, 220 + 40 * i);
     EXPECT_EQ(label.colour, i == 1 ? MakeColour(64, 64, 64) : MakeColour(100, 100, 100));
   }
   const std::vector<FakeCall> cursor = ImageDraws(assets.images.cursor);
   ASSERT_EQ(cursor.size(), 1u);
-  EXPECT_EQ(cursor[0].a[1], 260) << "level with the selected label";
-  EXPECT_EQ(cursor[0].a[3], 1) << "drawn with transparency";
+  EXPECT_EQ(cursor[0].y, 260) << "level with the selected label";
+  EXPECT_EQ(cursor[0].transparent, 1) << "drawn with transparency";
 }
 
 TEST(MenuList, CursorBobsByTheSignedRemainderOfTheFrame) {
@@ -204,8 +204,8 @@ TEST(MenuList, CursorBobsByTheSignedRemainderOfTheFrame) {
     ASSERT_EQ(frameCount, c.frame);
     const std::vector<FakeCall> cursor = ImageDraws(assets.images.cursor);
     ASSERT_EQ(cursor.size(), 1u) << c.frame;
-    EXPECT_EQ(cursor[0].a[0], 250 + c.dx) << "frame " << c.frame;
-    EXPECT_EQ(cursor[0].a[1], 300) << "frame " << c.frame;
+    EXPECT_EQ(cursor[0].x, 250 + c.dx) << "frame " << c.frame;
+    EXPECT_EQ(cursor[0].y, 300) << "frame " << c.frame;
   }
 }
 
@@ -258,7 +258,7 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
       EXPECT_NE(FindText(c.drawnMenu), nullptr);
       const std::vector<FakeCall> cursor = ImageDraws(assets.images.cursor);
       ASSERT_EQ(cursor.size(), 1u);
-      EXPECT_EQ(cursor[0].a[1], 220 + 40 * c.wantCursor) << "drawn where this frame left it";
+      EXPECT_EQ(cursor[0].y, 220 + 40 * c.wantCursor) << "drawn where this frame left it";
     } else {
       EXPECT_TRUE(ImageDraws(assets.images.cursor).empty());
     }
@@ -294,8 +294,8 @@ TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
   EXPECT_FALSE(FakeFontValid(oldFont));
   const FakeCall* label = FindText("WINDOW MODE");
   ASSERT_NE(label, nullptr);
-  EXPECT_EQ(label->a[2], assets.fonts.mediumFont);
-  EXPECT_TRUE(FakeFontValid(label->a[2])) << "the menu after the switch draws with live handles";
+  EXPECT_EQ(label->handle, assets.fonts.mediumFont);
+  EXPECT_TRUE(FakeFontValid(label->handle)) << "the menu after the switch draws with live handles";
   EXPECT_EQ(titlePhase, kOptionMenu);
   EXPECT_EQ(titleCursor, 0);
 
@@ -331,7 +331,7 @@ TEST(TitleScreen, OptionRouteThroughControlsKeepsTheTitleTune) {
   EXPECT_EQ(controlsCursor, 0);
   press({});
   EXPECT_NE(FindText("WINDOW MODE"), nullptr) << "back on the option menu";
-  EXPECT_EQ(ImageDraws(assets.images.cursor).at(0).a[1], 220) << "on WINDOW MODE";
+  EXPECT_EQ(ImageDraws(assets.images.cursor).at(0).y, 220) << "on WINDOW MODE";
 
   // The pad picture is remembered on the next visit.
   press({kKeyDown});

@@ -70,20 +70,20 @@ std::vector<FakeCall> FakeCallsOf(FakeOp op) {
 
 int32_t SetScreenMode(int32_t width, int32_t height, int32_t colourBits, int32_t refreshHz) {
   FakeCall& call = Record(FakeOp::SetScreenMode);
-  call.a[0] = width;
-  call.a[1] = height;
-  call.a[2] = colourBits;
-  call.a[3] = refreshHz;
+  call.width = width;
+  call.height = height;
+  call.colourBits = colourBits;
+  call.refreshHz = refreshHz;
   return 0;
 }
 
 int32_t SetLogFileEnabled(int32_t enabled) {
-  Record(FakeOp::SetLogFileEnabled).a[0] = enabled;
+  Record(FakeOp::SetLogFileEnabled).value = enabled;
   return 0;
 }
 
 int32_t SetWindowIconId(int32_t resourceId) {
-  Record(FakeOp::SetWindowIconId).a[0] = resourceId;
+  Record(FakeOp::SetWindowIconId).value = resourceId;
   return 0;
 }
 
@@ -93,7 +93,7 @@ int32_t SetWindowTitle(const char* text) {
 }
 
 int32_t ChangeWindowMode(int32_t windowed) {
-  Record(FakeOp::ChangeWindowMode).a[0] = windowed;
+  Record(FakeOp::ChangeWindowMode).value = windowed;
   FakePlatform& fake = Fake();
   if (!fake.started) {
     fake.windowed = windowed;
@@ -138,7 +138,7 @@ int32_t PumpWindowEvents() {
 }
 
 int32_t SelectBackBuffer(int32_t target) {
-  Record(FakeOp::SelectBackBuffer).a[0] = target;
+  Record(FakeOp::SelectBackBuffer).value = target;
   if (target != -2) {
     return -1;
   }
@@ -181,8 +181,8 @@ int32_t ReadPadButtons(int32_t pad) { return pad == 1 ? Fake().pad : 0; }
 int32_t LoadSoundEffect(const char* path, int32_t buffers, int32_t unused) {
   FakeCall& call = Record(FakeOp::LoadSoundEffect);
   call.text = path != nullptr ? path : "";
-  call.a[0] = buffers;
-  call.a[1] = unused;
+  call.buffers = buffers;
+  call.unused = unused;
   FakePlatform& fake = Fake();
   if (!fake.audioAvailable || Missing(path)) {
     return -1;
@@ -193,9 +193,9 @@ int32_t LoadSoundEffect(const char* path, int32_t buffers, int32_t unused) {
 
 int32_t PlaySoundEffect(int32_t handle, int32_t mode, int32_t fromStart) {
   FakeCall& call = Record(FakeOp::PlaySoundEffect);
-  call.a[0] = handle;
-  call.a[1] = mode;
-  call.a[2] = fromStart;
+  call.handle = handle;
+  call.mode = mode;
+  call.fromStart = fromStart;
   FakePlatform& fake = Fake();
   if (handle < 0 || handle >= static_cast<int32_t>(fake.soundBuffers.size())) {
     return -1;
@@ -209,7 +209,7 @@ int32_t PlaySoundEffect(int32_t handle, int32_t mode, int32_t fromStart) {
 int32_t PlayMusicFile(const char* path, int32_t mode) {
   FakeCall& call = Record(FakeOp::PlayMusicFile);
   call.text = path != nullptr ? path : "";
-  call.a[0] = mode;
+  call.mode = mode;
   FakePlatform& fake = Fake();
   fake.musicPlaying.clear();
   if (!fake.audioAvailable || Missing(path)) {
@@ -228,7 +228,7 @@ int32_t StopMusicFile() {
 int32_t LoadImageFile(const char* path, int32_t flags) {
   FakeCall& call = Record(FakeOp::LoadImageFile);
   call.text = path != nullptr ? path : "";
-  call.a[0] = flags;
+  call.flags = flags;
   FakePlatform& fake = Fake();
   if (Missing(path)) {
     return -1;
@@ -239,20 +239,20 @@ int32_t LoadImageFile(const char* path, int32_t flags) {
 
 int32_t DrawImage(int32_t x, int32_t y, int32_t image, int32_t transparent) {
   FakeCall& call = Record(FakeOp::DrawImage);
-  call.a[0] = x;
-  call.a[1] = y;
-  call.a[2] = image;
-  call.a[3] = transparent;
+  call.x = x;
+  call.y = y;
+  call.handle = image;
+  call.transparent = transparent;
   return FakeImageValid(image) ? 0 : -1;
 }
 
 int32_t CreateFontToHandle(const char*, int32_t size, int32_t thickness, int32_t type, int32_t,
                            int32_t edgeSize, int32_t, int32_t, int32_t) {
   FakeCall& call = Record(FakeOp::CreateFontToHandle);
-  call.a[0] = size;
-  call.a[1] = thickness;
-  call.a[2] = type;
-  call.a[3] = edgeSize;
+  call.size = size;
+  call.thickness = thickness;
+  call.type = type;
+  call.edgeSize = edgeSize;
   FakePlatform& fake = Fake();
   fake.fontGeneration.push_back(fake.generation);
   return static_cast<int32_t>(fake.fontGeneration.size()) - 1;
@@ -264,10 +264,10 @@ int32_t DrawTextWithFont(int32_t x, int32_t y, const char* text, Colour colour, 
     return 0;
   }
   FakeCall& call = Record(FakeOp::DrawText);
-  call.a[0] = x;
-  call.a[1] = y;
-  call.a[2] = font;
-  call.a[3] = vertical;
+  call.x = x;
+  call.y = y;
+  call.handle = font;
+  call.vertical = vertical;
   call.colour = colour;
   call.edgeColour = edgeColour;
   call.text = text;
@@ -290,7 +290,7 @@ int32_t DrawTriangleInWorld(Point3 p1, Point3 p2, Point3 p3, Colour colour, int3
   call.p[1] = p2;
   call.p[2] = p3;
   call.colour = colour;
-  call.a[0] = filled;
+  call.filled = filled;
   return 0;
 }
 

@@ -37,10 +37,32 @@ enum class FakeOp {
   SetCameraLookAt,
 };
 
-// One recorded call. Fields a call does not use stay zero.
+// One recorded call, its arguments under their platform.h names. Fields a
+// call does not take stay zero.
 struct FakeCall {
   FakeOp op;
-  int32_t a[4];       // integer arguments in call order (x, y, handle, mode, ...)
+  int32_t x;  // DrawImage, DrawText: the top-left pixel
+  int32_t y;
+  int32_t handle;       // DrawImage: the image; DrawText: the font; PlaySoundEffect: the sound
+  int32_t transparent;  // DrawImage
+  int32_t vertical;     // DrawText
+  int32_t mode;         // PlaySoundEffect, PlayMusicFile
+  int32_t fromStart;    // PlaySoundEffect
+  int32_t filled;       // DrawTriangle
+  // SetLogFileEnabled, SetWindowIconId, ChangeWindowMode, SelectBackBuffer:
+  // their one argument.
+  int32_t value;
+  int32_t width;  // SetScreenMode
+  int32_t height;
+  int32_t colourBits;
+  int32_t refreshHz;
+  int32_t buffers;  // LoadSoundEffect
+  int32_t unused;
+  int32_t flags;  // LoadImageFile
+  int32_t size;   // CreateFontToHandle
+  int32_t thickness;
+  int32_t type;
+  int32_t edgeSize;
   Point3 p[3];        // world points of triangles and lines; eye and target
   Colour colour;      // draw colour
   Colour edgeColour;  // outline colour of texts
