@@ -1,10 +1,11 @@
-// WAV effects with several play buffers each, and MIDI music.
+// WAV effects with several play buffers each, and the audio device that they
+// share with the music.
 //
 // Each effect owns `buffers` mixer channels of its own (a channel group per
 // sound) and plays on them in turn, so a fourth play of a three-buffer sound
 // cuts the one that started first. Without an audio device the game runs
-// silent: loads return -1 and every other call returns at once.
-// Music is in music.cpp.
+// silent: loads return -1 and every other call returns at once. The music
+// itself is in music.cpp; this file starts and ends it with the device.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
