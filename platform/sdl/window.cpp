@@ -220,14 +220,13 @@ int32_t PlatformInit() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Lines through the renderer's own line call. SDL's default turns every
-  // line into one point per pixel, allocated on the heap past 16 pixels: the
-  // grid and the cube edges are some 2500 lines a frame, and that method took
-  // a quarter of the heaviest play frame on the software renderer.
+  // line into one point per pixel, allocated on the heap past 16 pixels, and
+  // the grid and the cube edges are thousands of lines a frame.
   SDL_SetHint(SDL_HINT_RENDER_LINE_METHOD, "2");
-  // With no GPU, SDL would draw through OpenGL on llvmpipe: on the title
-  // screen under X that held 143 MB resident (LLVM and two raster threads)
-  // and 30% of a core, against 53 MB and 17% for SDL's own software renderer
-  // presenting straight to the window. The environment still overrides both.
+  // With no GPU, SDL would draw through OpenGL on llvmpipe, which loads LLVM
+  // and runs raster threads: far more memory and CPU than SDL's own software
+  // renderer presenting straight to the window (README.md has the figures).
+  // The environment still overrides both.
   if (!HasGpuDevice()) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -401,61 +400,8 @@ int32_t PresentFrame() {
 }
 
 // ---------------------------------------------------------------------------
-// Probes.
-
-uint32_t ProbeReadPixel(int32_t x, int32_t y) {
-  if (!sdlRun.started) {
-    return 0xFFFFFFFFu;
-  }
-  // Logical pixels to output pixels: the viewport is given in logical units.
-  SDL_Rect viewport;
-  float scaleX = 1.0f;
-  float scaleY = 1.0f;
-  SDL_RenderGetViewport(sdlRun.renderer, &viewport);
-  SDL_RenderGetScale(sdlRun.renderer, &scaleX, &scaleY);
-  SDL_Rect rect{static_cast<int>((viewport.x + x + 0.5f) * scaleX),
-                static_cast<int>((viewport.y + y + 0.5f) * scaleY), 1, 1};
-  Uint32 pixel = 0;
-  if (SDL_RenderReadPixels(sdlRun.renderer, &rect, SDL_PIXELFORMAT_RGB888, &pixel, sizeof pixel) !=
-      0) {
-    return 0xFFFFFFFFu;
-  }
-  return pixel & 0xFFFFFFu;
-}
-
-bool ProbeReadBackBuffer(uint32_t* pixels) {
-  if (!sdlRun.started) {
-    return false;
-  }
-  float scaleX = 1.0f;
-  float scaleY = 1.0f;
-  SDL_RenderGetScale(sdlRun.renderer, &scaleX, &scaleY);
-  const int w = sdlConfig.width;
-  const int h = sdlConfig.height;
-  if (scaleX == 1.0f && scaleY == 1.0f) {
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(sdlRun.renderer, &viewport);
-    const SDL_Rect rect{viewport.x, viewport.y, w, h};
-    if (SDL_RenderReadPixels(sdlRun.renderer, &rect, SDL_PIXELFORMAT_RGB888, pixels,
-                             w * static_cast<int>(sizeof *pixels)) != 0) {
-      return false;
-    }
-    for (int i = 0; i < w * h; ++i) {
-      pixels[i] &= 0xFFFFFFu;
-    }
-    return true;
-  }
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      pixels[y * w + x] = ProbeReadPixel(x, y);
-    }
-  }
-  return true;
-}
-
-int32_t ProbeLiveTextureCount() { return LiveImageTextureCount() + LiveTextTextureCount(); }
-
-int64_t ProbeTexturesCreated() { return sdlRun.texturesCreated; }
+// Probes that reach the pacer and the frame target, which live here; the
+// others are in probes.cpp.
 
 int32_t ProbeVsyncTrusted() {
   return pacer.mode == PaceMode::Vsync || pacer.mode == PaceMode::Repeat ? 1 : 0;
