@@ -99,7 +99,7 @@ bool EnterDataRoot() {
     PrintNotFound(startSearch);
     return false;
   }
-  // The working directory's own Data/ is used just as before, without a move.
+  // The working directory's own Data/ is used where it is, without a move.
   if (startSearch.found == 0) {
     return true;
   }

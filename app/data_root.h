@@ -30,6 +30,7 @@ void SearchData(const char* workingDir, const char* exeDir, DataSearch* search);
 // directory and the executable's folder, then makes the chosen root the
 // working directory (left alone when it already is). When no root holds the
 // data it prints one line on stderr naming the Data/ folders looked in and
-// leaves the working directory, so every load fails as it always has.
+// leaves the working directory, so every load fails and yields an invalid
+// handle.
 // Returns true when the data was found.
 bool EnterDataRoot();

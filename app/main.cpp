@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   // A missing data folder is reported and the game runs on all the same,
-  // drawing and sounding what it can, as it always has.
+  // drawing and sounding what it can: a missing file is an invalid handle,
+  // never a failure.
   EnterDataRoot();
   return RunGame();
 }
