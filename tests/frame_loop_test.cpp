@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "app/input.h"
-#include "app/settings.h"
 #include "screens/title.h"
+#include "state/assets.h"
+#include "state/settings.h"
 #include "tests/harness.h"
 
 namespace {
@@ -61,10 +62,10 @@ TEST(Startup, ConfiguresStartsLoadsAndPlaysTheTitleTuneInOrder) {
   EXPECT_EQ(calls[29].text, "Data/Sound/GameOver.wav");
   for (const FakeCall& call : calls) {
     if (call.op == FakeOp::LoadImageFile) {
-      EXPECT_EQ(call.a[0], 0) << call.text << ": no flags";
+      EXPECT_EQ(call.flags, 0) << call.text << ": no flags";
     } else if (call.op == FakeOp::LoadSoundEffect) {
-      EXPECT_EQ(call.a[0], 3) << call.text << ": three play buffers";
-      EXPECT_EQ(call.a[1], -1) << call.text;
+      EXPECT_EQ(call.buffers, 3) << call.text << ": three play buffers";
+      EXPECT_EQ(call.unused, -1) << call.text;
     }
   }
   EXPECT_EQ(calls[30].text, "Data/Sound/fantasy01.mid");
@@ -136,7 +137,7 @@ TEST(FrameLoop, EscapePassDrawsAndPresentsNothing) {
 // asks to quit in the middle of that frame.
 TEST(FrameLoop, QuitRequestedDuringAFrameStillPresentsThatFrame) {
   ResetGame();
-  titlePhase = MainMenu;
+  titlePhase = kMainMenu;
   titleCursor = 2;  // EXIT
   Fake().keys[kKeyZ] = 1;
   EXPECT_EQ(RunGame(), 0);
@@ -210,18 +211,18 @@ TEST(WindowMode, TabSwitchesOncePerPressAndReloadsFontsAndPictures) {
 }
 
 TEST(WindowMode, TheSwitchComesBeforeTheScreenSoItsFrameDrawsWithTheNewHandles) {
-  for (Screen on : {Title, Play}) {
+  for (Screen on : {kTitle, kPlay}) {
     ASSERT_EQ(StartFreshGame(), 0);
     screen = on;
     HoldKeys({kKeyTab});
     ASSERT_TRUE(StepFrame());
     ASSERT_GT(CountCalls(FakeOp::DrawImage), 0) << on;
     for (const FakeCall& call : FakeCallsOf(FakeOp::DrawImage)) {
-      EXPECT_TRUE(FakeImageValid(call.a[2])) << on;
+      EXPECT_TRUE(FakeImageValid(call.handle)) << on;
     }
     ASSERT_GT(CountCalls(FakeOp::DrawText), 0) << on;
     for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
-      EXPECT_TRUE(FakeFontValid(call.a[2])) << on << " " << call.text;
+      EXPECT_TRUE(FakeFontValid(call.handle)) << on << " " << call.text;
     }
   }
 }

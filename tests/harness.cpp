@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 
 #include "app/frame_loop.h"
 #include "game/playfield.h"
@@ -20,102 +20,25 @@
 #include "state/frame.h"
 #include "state/settings.h"
 
-namespace {
-
-// Every record as the game itself starts it, copied once when the test binary
-// loads (the records are constant-initialized, so they are already set then).
-// Resetting from this copy rather than from values written out here keeps a
-// typo in the game's own tables or starting values visible to the tests.
-constexpr size_t kMusicLabelSize = sizeof(musicLabel);
-
-struct Records {
-  Screen screen;
-  int32_t frameCount;
-  int32_t quitRequested;
-  Settings settings;
-  ActionCounters actions;
-  AssetTable assets;
-  Playfield playfield;
-  Point3 cameraPos;
-  int32_t chainColoursSet;
-  Colour chainFringeColour;
-  Colour chainColour;
-  Colour highlightColour;
-  int32_t titlePhase;
-  int32_t titleCursor;
-  std::array<int32_t, 3> titleRgb;
-  MenuLabels titleMenu;
-  MenuLabels optionMenu;
-  int32_t controlsCursor;
-  int8_t showPad;
-  MenuLabels controlsMenu;
-  int32_t setupCursor;
-  std::array<char, kMusicLabelSize> musicLabel;
-  MenuLabels setupMenu;
-  int32_t endingStart;
-};
-
-Records Capture() {
-  Records r{screen,
-            frameCount,
-            quitRequested,
-            settings,
-            actions,
-            assets,
-            playfield,
-            cameraPos,
-            chainColoursSet,
-            chainFringeColour,
-            chainColour,
-            highlightColour,
-            titlePhase,
-            titleCursor,
-            {},
-            titleMenu,
-            optionMenu,
-            controlsCursor,
-            showPad,
-            controlsMenu,
-            setupCursor,
-            {},
-            setupMenu,
-            endingStart};
-  std::copy(std::begin(titleRgb), std::end(titleRgb), r.titleRgb.begin());
-  std::copy(std::begin(musicLabel), std::end(musicLabel), r.musicLabel.begin());
-  return r;
-}
-
-const Records kAtLoad = Capture();
-
-}  // namespace
-
+// Every record back to program start, from the game's own starting values:
+// each owner's kInitial... constant or Reset... call, so a typo in one of them
+// stays visible to the tests.
 void ResetGame() {
   FakeReset();
-  const Records& r = kAtLoad;
-  screen = r.screen;
-  frameCount = r.frameCount;
-  quitRequested = r.quitRequested;
-  settings = r.settings;
-  actions = r.actions;
-  assets = r.assets;
-  playfield = r.playfield;
-  cameraPos = r.cameraPos;
-  chainColoursSet = r.chainColoursSet;
-  chainFringeColour = r.chainFringeColour;
-  chainColour = r.chainColour;
-  highlightColour = r.highlightColour;
-  titlePhase = r.titlePhase;
-  titleCursor = r.titleCursor;
-  std::copy(r.titleRgb.begin(), r.titleRgb.end(), std::begin(titleRgb));
-  titleMenu = r.titleMenu;
-  optionMenu = r.optionMenu;
-  controlsCursor = r.controlsCursor;
-  showPad = r.showPad;
-  controlsMenu = r.controlsMenu;
-  setupCursor = r.setupCursor;
-  std::copy(r.musicLabel.begin(), r.musicLabel.end(), std::begin(musicLabel));
-  setupMenu = r.setupMenu;
-  endingStart = r.endingStart;
+  ResetFrameState();
+  settings = kInitialSettings;
+  actions = kNoActions;
+  assets = kNoAssets;
+  run = kInitialRun;
+  game = kInitialGame;
+  current = kInitialPiece;
+  ResetPlayScreen();
+  ResetHudColours();
+  ResetMenuHighlight();
+  ResetTitleScreen();
+  ResetControlsScreen();
+  ResetSetupScreen();
+  ResetEndingScreen();
 }
 
 int32_t StartFreshGame() {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/frame_loop.h"
+#include "state/actions.h"
 #include "tests/harness.h"
 
 namespace {

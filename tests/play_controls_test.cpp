@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "app/input.h"
+#include "game/playfield.h"
 #include "render/scene.h"
 #include "screens/play.h"
+#include "state/assets.h"
+#include "state/settings.h"
 #include "tests/play_fixture.h"
 
 namespace {
@@ -131,7 +134,7 @@ TEST(PlayCamera, MovesWithThePieceOnlyWhenFollowing) {
        0,
        [] {
          RestTeeOnFloor();
-         playfield.lockTimer = 20;
+         current.lockTimer = 20;
          HoldKeys({kKeyDown});
        },
        {320, 300, -420}},
@@ -256,18 +259,18 @@ Extent TrianglesOf(bool hold) {
 }
 
 TEST(PlayScreen, PreviewsStandAtTheirWorldOriginsOnThePlayAndSetupScreens) {
-  for (Screen on : {Screen::Play, Screen::Setup}) {
+  for (Screen on : {kPlay, kSetup}) {
     StartPlay(1);
     screen = on;
     // One cube in the top-left grid cell of the hold slot and of the first
     // queue entry: it sits on the preview's origin and spans one cell.
-    playfield.piece = PieceGrid{};
-    playfield.holdGrid = PieceGrid{};
-    playfield.holdGrid.cells[0][0] = 5;
-    for (PieceGrid& entry : playfield.nextQueue) {
+    current.piece = PieceGrid{};
+    game.holdGrid = PieceGrid{};
+    game.holdGrid.cells[0][0] = 5;
+    for (PieceGrid& entry : game.nextQueue) {
       entry = PieceGrid{};
     }
-    playfield.nextQueue[0].cells[0][0] = 3;
+    game.nextQueue[0].cells[0][0] = 3;
     ASSERT_TRUE(StepFrame());
     const Extent hold = TrianglesOf(true);
     const Extent next = TrianglesOf(false);

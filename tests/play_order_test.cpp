@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/input.h"
+#include "game/playfield.h"
+#include "state/assets.h"
 #include "tests/play_fixture.h"
 
 namespace {
@@ -28,7 +30,7 @@ TEST(PlayFrameOrder, LockDelayThenGravityThenDropsThenSideways) {
   const auto resting = [](int32_t timer) {
     return [timer] {
       RestTeeOnFloor();
-      playfield.lockTimer = timer;
+      current.lockTimer = timer;
     };
   };
   const OrderCase cases[] = {
@@ -53,8 +55,8 @@ TEST(PlayFrameOrder, LockDelayThenGravityThenDropsThenSideways) {
     HoldKeys(c.keys);
     ASSERT_TRUE(StepFrame());
     EXPECT_EQ(FilledCells(), c.filledAfter) << c.what;
-    EXPECT_EQ(playfield.pieceRow, c.pieceRowAfter) << c.what;
-    EXPECT_EQ(playfield.lockTimer, c.lockTimerAfter) << c.what;
+    EXPECT_EQ(current.pieceRow, c.pieceRowAfter) << c.what;
+    EXPECT_EQ(current.lockTimer, c.lockTimerAfter) << c.what;
   }
 
   // The tee locked where it lay, at columns 3..5, and the bar moved left.
@@ -62,9 +64,9 @@ TEST(PlayFrameOrder, LockDelayThenGravityThenDropsThenSideways) {
   resting(10)();
   HoldKeys({kKeyDown, kKeyLeft});
   ASSERT_TRUE(StepFrame());
-  EXPECT_NE(playfield.board[5][19], 0);
-  EXPECT_EQ(playfield.board[2][19], 0);
-  EXPECT_EQ(playfield.pieceCol, 1);
+  EXPECT_NE(game.board[5][19], 0);
+  EXPECT_EQ(game.board[2][19], 0);
+  EXPECT_EQ(current.pieceCol, 1);
 }
 
 TEST(PlayFrameOrder, BothTurnKeysTurnTwiceCancelsTurnFirst) {
@@ -72,16 +74,16 @@ TEST(PlayFrameOrder, BothTurnKeysTurnTwiceCancelsTurnFirst) {
   // reaches: turned clockwise first, it is lifted a row and then laid down
   // again there; the other order would leave it on its row.
   StartPlay(1, {1, 2, 3, 4});
-  playfield.pieceCol = 2;
-  playfield.pieceRow = 8;  // cells (3..6, 10)
-  playfield.board[4][12] = 3;
+  current.pieceCol = 2;
+  current.pieceRow = 8;  // cells (3..6, 10)
+  game.board[4][12] = 3;
   HoldKeys({kKeyX, kKeyZ});
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(playfield.pieceRow, 7);
-  EXPECT_EQ(playfield.pieceCol, 2);
+  EXPECT_EQ(current.pieceRow, 7);
+  EXPECT_EQ(current.pieceCol, 2);
   for (int32_t c = 0; c < kGridSize; ++c) {
     for (int32_t r = 0; r < kGridSize; ++r) {
-      EXPECT_EQ(playfield.piece.cells[c][r], SpawnShape(1).cells[c][r]) << c << "," << r;
+      EXPECT_EQ(current.piece.cells[c][r], SpawnShape(1).cells[c][r]) << c << "," << r;
     }
   }
   EXPECT_EQ(PlayModes(assets.sounds.po2),
@@ -92,13 +94,13 @@ TEST(PlayFrameOrder, SidewaysBeforeTheTurns) {
   // A lying bar with a block just right of it: the move right is refused,
   // then the turn stands it up; moved after the turn it would have gone.
   StartPlay(1, {1, 2, 3, 4});
-  playfield.pieceCol = 2;
-  playfield.pieceRow = 8;  // cells (3..6, 10)
-  playfield.board[7][10] = 3;
+  current.pieceCol = 2;
+  current.pieceRow = 8;  // cells (3..6, 10)
+  game.board[7][10] = 3;
   HoldKeys({kKeyRight, kKeyX});
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(playfield.pieceCol, 2);
-  EXPECT_EQ(playfield.piece.cells[2][4], 1) << "turned upright";
+  EXPECT_EQ(current.pieceCol, 2);
+  EXPECT_EQ(current.piece.cells[2][4], 1) << "turned upright";
 }
 
 TEST(PlayFrameOrder, HoldTakesThePieceAsTheTurnsLeftIt) {
@@ -106,11 +108,11 @@ TEST(PlayFrameOrder, HoldTakesThePieceAsTheTurnsLeftIt) {
   HoldKeys({kKeyZ, kKeySpace});
   ASSERT_TRUE(StepFrame());
   // Counter-clockwise, the tee points left: its stem is grid cell (1, 2).
-  EXPECT_EQ(playfield.holdGrid.cells[1][2], 7);
-  EXPECT_EQ(playfield.holdGrid.cells[3][2], 0);
-  EXPECT_EQ(playfield.holdGrid.cells[2][3], 7);
-  EXPECT_EQ(playfield.piece.cells[1][2], 1) << "the bar came in as it spawns";
-  EXPECT_EQ(playfield.piece.cells[4][2], 1);
+  EXPECT_EQ(game.holdGrid.cells[1][2], 7);
+  EXPECT_EQ(game.holdGrid.cells[3][2], 0);
+  EXPECT_EQ(game.holdGrid.cells[2][3], 7);
+  EXPECT_EQ(current.piece.cells[1][2], 1) << "the bar came in as it spawns";
+  EXPECT_EQ(current.piece.cells[4][2], 1);
   EXPECT_EQ(PlayModes(assets.sounds.po2), std::vector<int32_t>{kSoundBackground});
 }
 

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "app/input.h"
+#include "game/playfield.h"
+#include "state/actions.h"
+#include "state/assets.h"
 #include "tests/play_fixture.h"
 
 namespace {
@@ -125,22 +128,22 @@ TEST(PlayLockDelay, ASlideOffTheEdgeFallsAtTheTimerOrAtGravityWhicheverComesFirs
     // A tee resting by its right end on one block at (6, 19); one step left
     // leaves nothing under it.
     StartPlay(c.level, {7, 1, 2, 3}, 0);
-    playfield.board[6][19] = 1;
-    playfield.piece = SpawnShape(7);
-    playfield.pieceCol = 3;
-    playfield.pieceRow = 16;  // cells (5,17) (4,18) (5,18) (6,18)
-    playfield.lockTimer = 12;
+    game.board[6][19] = 1;
+    current.piece = SpawnShape(7);
+    current.pieceCol = 3;
+    current.pieceRow = 16;  // cells (5,17) (4,18) (5,18) (6,18)
+    current.lockTimer = 12;
     HoldKeys({kKeyLeft});
     ASSERT_TRUE(StepFrame());  // 11, then the move restarts it at 30
-    ASSERT_EQ(playfield.pieceCol, 2);
-    ASSERT_EQ(playfield.lockTimer, 30);
+    ASSERT_EQ(current.pieceCol, 2);
+    ASSERT_EQ(current.lockTimer, 30);
     ReleaseAllKeys();
-    while (playfield.pieceRow == 16 && frameCount < 40) {
+    while (current.pieceRow == 16 && frameCount < 40) {
       ASSERT_TRUE(StepFrame());
     }
     EXPECT_EQ(frameCount, c.fallFrame) << c.what;
-    EXPECT_EQ(playfield.pieceRow, 17) << c.what;
-    EXPECT_EQ(playfield.lockTimer, c.timerAfterFall) << c.what;
+    EXPECT_EQ(current.pieceRow, 17) << c.what;
+    EXPECT_EQ(current.lockTimer, c.timerAfterFall) << c.what;
     EXPECT_EQ(FilledCells(), 1) << c.what << ": still falling, not locked";
   }
 }
@@ -176,18 +179,18 @@ TEST(PlayLockDelay, DropsAndTurnsStartKeepOrStopTheTimer) {
       RestTeeOnFloor();
     }
     if (c.nextBlocked) {
-      playfield.board[3][2] = 1;  // under the bar's left end at (2, -1)
+      game.board[3][2] = 1;  // under the bar's left end at (2, -1)
     }
-    playfield.lockTimer = c.timerBefore;
+    current.lockTimer = c.timerBefore;
     ReleaseAllKeys();
     for (int32_t key : c.keys) {
       Fake().keys[key] = 1;
     }
     ASSERT_TRUE(StepFrame());
     EXPECT_EQ(FilledCells(), c.filledAfter) << c.what;
-    EXPECT_EQ(playfield.lockTimer, c.timerAfter) << c.what;
+    EXPECT_EQ(current.lockTimer, c.timerAfter) << c.what;
     if (c.keys[0] == kKeyZ) {
-      EXPECT_EQ(playfield.piece.cells[1][2], 7) << c.what << ": the turn was taken";
+      EXPECT_EQ(current.piece.cells[1][2], 7) << c.what << ": the turn was taken";
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "game/movement.h"
 #include "game/playfield.h"
 #include "screens/play.h"
+#include "state/assets.h"
 #include "state/settings.h"
 #include "tests/rules_fixture.h"
 
@@ -82,12 +83,12 @@ TEST_F(RulesTest, ALockScoresAndCountsWithTheChainAndLevelFromBeforeIt) {
     SetCounters(c.before);
     run.best = c.before.score;
     PrepareClear(c.rows);
-    LockPiece();
-    EXPECT_EQ(playfield.score, c.after.score) << c.name;
-    EXPECT_EQ(playfield.best, c.after.score) << c.name;
-    EXPECT_EQ(settings.level, c.after.level) << c.name;
-    EXPECT_EQ(playfield.chain, c.after.chain) << c.name;
-    EXPECT_EQ(playfield.lines, c.after.lines) << c.name;
+    LockActivePiece();
+    EXPECT_EQ(game.score, c.after.score) << c.name;
+    EXPECT_EQ(run.best, c.after.score) << c.name;
+    EXPECT_EQ(game.level, c.after.level) << c.name;
+    EXPECT_EQ(game.chain, c.after.chain) << c.name;
+    EXPECT_EQ(game.lines, c.after.lines) << c.name;
 
     // Both sounds hold the game still (waiting play) until they end.
     SoundPlays expected = {{assets.sounds.bachi, 0}};
@@ -96,7 +97,7 @@ TEST_F(RulesTest, ALockScoresAndCountsWithTheChainAndLevelFromBeforeIt) {
     }
     EXPECT_EQ(SoundsPlayed(), expected) << c.name;
     for (const FakeCall& call : FakeCallsOf(FakeOp::PlaySoundEffect)) {
-      EXPECT_EQ(call.a[2], 1) << c.name;
+      EXPECT_EQ(call.fromStart, 1) << c.name;
     }
     // What the bar left above the cleared rows dropped onto the floor.
     for (int32_t row = 0; row < kBoardRows; ++row) {
@@ -139,10 +140,10 @@ TEST_F(RulesTest, ClearsAFullRowWhereverItLiesInTheStack) {
   std::vector<const char*> rows(kBoardRows, "1.........");
   rows[18] = "2222222222";
   rows[19] = ".........3";
-  DrawBoard({});
+  LayOutBoardRows({});
   for (int32_t row = 0; row < kBoardRows; ++row) {
     for (int32_t col = 0; col < kBoardColumns; ++col) {
-      playfield.board[col][row] = rows[row][col] == '.' ? 0 : rows[row][col] - '0';
+      game.board[col][row] = rows[row][col] == '.' ? 0 : rows[row][col] - '0';
     }
   }
   EXPECT_EQ(ClearFullRows(), 1);
@@ -153,7 +154,7 @@ TEST_F(RulesTest, ClearsAFullRowWhereverItLiesInTheStack) {
   // The top row full too, over a stack with no empty row.
   for (int32_t row = 0; row < kBoardRows; ++row) {
     for (int32_t col = 0; col < kBoardColumns; ++col) {
-      playfield.board[col][row] = row == 0 || col == 0 ? 4 : 0;
+      game.board[col][row] = row == 0 || col == 0 ? 4 : 0;
     }
   }
   EXPECT_EQ(ClearFullRows(), 1);
@@ -178,9 +179,9 @@ TEST_F(RulesTest, ALockWritesOnlyTheCellsInsideTheWell) {
   for (const Case& c : cases) {
     RulesTest::SetUp();
     SetPiece(kLowUprightBar, c.col, c.row);
-    LockPiece();
+    LockActivePiece();
     int32_t written = 0;
-    for (const auto& column : playfield.board) {
+    for (const auto& column : game.board) {
       for (int32_t cell : column) {
         written += cell != 0 ? 1 : 0;
       }

@@ -5,6 +5,7 @@
 #include "game/movement.h"
 #include "game/playfield.h"
 #include "screens/play.h"
+#include "state/assets.h"
 #include "tests/rules_fixture.h"
 
 namespace {
@@ -152,12 +153,11 @@ TEST_F(RulesTest, GhostAndHardDropFallUntilBlockedHoweverFar) {
     RulesTest::SetUp();
     SetPiece(kUprightBar, 3, startRow);
     UpdateGhost();
-    EXPECT_EQ(playfield.ghostRow, 16) << "from " << startRow;
-    EXPECT_EQ(playfield.pieceRow, startRow);
-    HardDrop();
+    EXPECT_EQ(current.ghostRow, 16) << "from " << startRow;
+    EXPECT_EQ(current.pieceRow, startRow);
+    HardDropActivePiece();
     for (int32_t row = 0; row < kBoardRows; ++row) {
-      EXPECT_EQ(playfield.board[5][row], row >= 16 ? 1 : 0)
-          << "from " << startRow << " row " << row;
+      EXPECT_EQ(game.board[5][row], row >= 16 ? 1 : 0) << "from " << startRow << " row " << row;
     }
   }
 
@@ -165,14 +165,14 @@ TEST_F(RulesTest, GhostAndHardDropFallUntilBlockedHoweverFar) {
   // the open column to the floor.
   RulesTest::SetUp();
   for (int32_t row = 1; row < kBoardRows; ++row) {
-    playfield.board[4][row] = 2;
+    game.board[4][row] = 2;
   }
   SetPiece(kUprightBar, 3, -5);
   UpdateGhost();
-  EXPECT_EQ(playfield.ghostRow, 16);
-  HardDrop();
-  EXPECT_EQ(playfield.board[5][19], 1);
-  EXPECT_EQ(playfield.board[5][0], 0) << "nothing locked in mid-air";
+  EXPECT_EQ(current.ghostRow, 16);
+  HardDropActivePiece();
+  EXPECT_EQ(game.board[5][19], 1);
+  EXPECT_EQ(game.board[5][0], 0) << "nothing locked in mid-air";
 }
 
 TEST_F(RulesTest, TheGhostLandsOnTheStackBelowThePiece) {

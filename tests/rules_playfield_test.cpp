@@ -82,9 +82,9 @@ TEST_F(RulesTest, HoldLatchesUntilTheNextSpawnAndReturnsThePieceTurnedAtColumnTh
   EXPECT_TRUE(SamePlay(before, SavePlay()));
 
   SpawnPiece();
-  ASSERT_TRUE(SameGrid(playfield.piece, SpawnShape(3)));
-  playfield.pieceCol = 0;  // moved since it came in
-  playfield.pieceRow = 9;
+  ASSERT_TRUE(SameGrid(current.piece, SpawnShape(3)));
+  current.pieceCol = 0;  // moved since it came in
+  current.pieceRow = 9;
   ASSERT_TRUE(HoldPiece());
   EXPECT_TRUE(SameGrid(current.piece, uprightBar));
   EXPECT_TRUE(SameGrid(game.holdGrid, SpawnShape(3)));
@@ -94,13 +94,13 @@ TEST_F(RulesTest, HoldLatchesUntilTheNextSpawnAndReturnsThePieceTurnedAtColumnTh
   // Only the spawn draws from the queue: nothing new was drawn for this swap.
   EXPECT_TRUE(SameGrid(game.nextQueue[2], SpawnShape(6)));
   // Upright in grid rows 0..3, so at row -1 its top cell is above the well.
-  EXPECT_EQ(Occupied(playfield.piece).front(), (GridCell{2, 0}));
+  EXPECT_EQ(Occupied(current.piece).front(), (GridCell{2, 0}));
 
   // A held piece with nothing below the centre row is taken back all the same.
   SpawnPiece();
-  playfield.holdGrid = SpawnShape(7);
+  game.holdGrid = SpawnShape(7);
   ASSERT_TRUE(HoldPiece());
-  EXPECT_TRUE(SameGrid(playfield.piece, SpawnShape(7)));
+  EXPECT_TRUE(SameGrid(current.piece, SpawnShape(7)));
 }
 
 TEST_F(RulesTest, ResetClearsTheGameButKeepsBestAndThePiecePlace) {

@@ -72,7 +72,7 @@ std::vector<PageLine> PageTexts() {
     if (call.text != "♪フィナーレ") {
       EXPECT_EQ(call.handle, assets.fonts.mediumFont) << call.text;
       EXPECT_EQ(call.colour, MakeColour(200, 200, 200)) << call.text;
-      texts.push_back({call.a[0], call.a[1], call.text});
+      texts.push_back({call.x, call.y, call.text});
     }
   }
   return texts;
@@ -251,11 +251,11 @@ TEST(RoundTrip, PauseFreezesPlayAndResumesOnAFreshPress) {
   // A camera that does not follow has no badge here either.
   settings.cameraFollow = 0;
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(screen, Pause);
+  EXPECT_EQ(screen, kPause);
   EXPECT_TRUE(ImageDraws(assets.images.cameraIcon).empty());
   EXPECT_EQ(ImageDraws(assets.images.bg01).size(), 1u);
 
-  ASSERT_TRUE(Press({kKeyEnter}));
+  ASSERT_TRUE(PressAfterIdleFrame({kKeyEnter}));
   EXPECT_EQ(screen, kPlay);
   EXPECT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.gasa, kSoundWait}}));
   EXPECT_EQ(current.pieceCol, before.current.pieceCol);

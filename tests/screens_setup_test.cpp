@@ -8,6 +8,7 @@
 #include "game/playfield.h"
 #include "render/scene.h"
 #include "screens/controls.h"
+#include "screens/play.h"
 #include "screens/setup.h"
 #include "screens/title.h"
 #include "state/assets.h"
@@ -176,14 +177,14 @@ TEST(SetupScreen, DrawsThePlayViewThroughTheLastViewThenTheMenu) {
 TEST(SetupScreen, ViewIsTheLastPlayCameraUntilAWindowSwitch) {
   ASSERT_EQ(StartFreshGame(), 0);
   const Point3 defaultEye = Fake().eye;
-  screen = Play;
+  screen = kPlay;
   settings.cameraFollow = 1;
   cameraPos = Point3{300, 280, -400};
   ASSERT_TRUE(StepFrame());
   const Point3 lastEye = Fake().eye;
   ASSERT_EQ(lastEye.x, 300.0f);
 
-  screen = Screen::Setup;
+  screen = kSetup;
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(StepFrame());
     EXPECT_EQ(CountCalls(FakeOp::SetCameraLookAt), 0);

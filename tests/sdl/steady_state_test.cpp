@@ -28,6 +28,7 @@
 #include "bench/scenes.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_probe.h"
+#include "state/settings.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SKORVEL_COUNTS_ALLOCATIONS 0
