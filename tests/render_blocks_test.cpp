@@ -49,6 +49,10 @@ TEST(KindColours, FlashFramesRollEveryCallEvenForTheGrey) {
     EXPECT_EQ(RgbOf(six.faceColour), (Rgb{225, 150, 50}));
     EXPECT_EQ(RgbOf(six.lineColour), (Rgb{150, 50, 50})) << "lines never flash";
   }
+  // The fake clamps a roll to its bound, so this is the brightest flash.
+  frameCount = 16;
+  Fake().randomQueue = {1000};
+  EXPECT_EQ(RgbOf(KindColours(2).faceColour), (Rgb{252, 252, 100}));
 }
 
 struct Prim {

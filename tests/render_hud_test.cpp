@@ -35,6 +35,7 @@ std::vector<TextDraw> Texts() {
   for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
     EXPECT_EQ(call.handle, kMediumFont) << call.text;
     EXPECT_EQ(call.edgeColour, 0u) << call.text;
+    EXPECT_EQ(call.vertical, 0) << call.text << " runs left to right";
     out.push_back({call.text, call.x, call.y, RgbOf(call.colour)});
   }
   return out;
@@ -74,7 +75,8 @@ TEST(DrawHud, ChainColourRolledOnEvenFramesOnly) {
       {101, {}, {0, 0, 0}},
       {102, {0, 64, 10}, {64, 128, 74}},
       {103, {}, {64, 128, 74}},
-      {104, {1, 2, 3}, {65, 66, 67}},
+      {104, {1000, 1000, 1000}, {128, 128, 128}},  // the fake clamps to the bound
+      {106, {1, 2, 3}, {65, 66, 67}},
   };
   for (const Step& step : steps) {
     frameCount = step.frame;
@@ -91,12 +93,12 @@ TEST(DrawHud, ChainColourRolledOnEvenFramesOnly) {
 
   // A later chain starts in the colour last rolled, even on an odd frame.
   game.chain = 0;
-  frameCount = 106;
+  frameCount = 108;
   Fake().calls.clear();
   DrawHud();
   EXPECT_EQ(Texts().size(), 12u);
   game.chain = 1;
-  frameCount = 107;
+  frameCount = 109;
   Fake().calls.clear();
   DrawHud();
   EXPECT_EQ(Texts().back(), (TextDraw{"CHAIN 1", 460, 420, {65, 66, 67}}));
