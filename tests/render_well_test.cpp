@@ -35,6 +35,15 @@ PieceGrid UprightBar() {
   return grid;
 }
 
+// A bar turned half round (kind 1): grid row 2, columns 0..3.
+PieceGrid LyingBar() {
+  PieceGrid grid{};
+  for (int c = 0; c < 4; ++c) {
+    grid.cells[c][2] = 1;
+  }
+  return grid;
+}
+
 void FreshWell(int32_t gridVisible) {
   ResetGame();
   frameCount = 1;
@@ -105,8 +114,14 @@ TEST(DrawWell, GridOutlinesEveryCellAndNoPanel) {
 
 TEST(DrawWell, PanelWithAFrameRolledOnEveryCall) {
   FreshWell(0);
-  for (auto [red, green, blue] : {std::tuple{0, 32, 10}, std::tuple{5, 6, 7}}) {
-    Fake().randomQueue = {red, green, blue};
+  struct Roll {
+    int32_t red, green, blue;
+    Rgb frame;
+  };
+  // The fake clamps a roll to its bound, so the last is the brightest frame.
+  for (const Roll& roll : {Roll{0, 32, 10, {64, 96, 74}}, Roll{5, 6, 7, {69, 70, 71}},
+                           Roll{1000, 1000, 1000, {96, 96, 96}}}) {
+    Fake().randomQueue = {roll.red, roll.green, roll.blue};
     const std::vector<FakeCall> calls = DrawGameWell();
     ASSERT_EQ(calls.size(), 6u) << "an empty well is just its panel";
     EXPECT_TRUE(Fake().randomQueue.empty());
@@ -126,8 +141,10 @@ TEST(DrawWell, PanelWithAFrameRolledOnEveryCall) {
                     calls[i].p[k].z == expected[i][k].z)
             << "call " << i << " point " << k;
       }
-      const Rgb want = i < 2 ? Rgb{32, 32, 32} : Rgb{64 + red, 64 + green, 64 + blue};
-      EXPECT_EQ(RgbOf(calls[i].colour), want) << i;
+      EXPECT_EQ(RgbOf(calls[i].colour), (i < 2 ? Rgb{32, 32, 32} : roll.frame)) << i;
+      if (i < 2) {
+        EXPECT_EQ(calls[i].a[0], 1) << "filled";
+      }
     }
     EXPECT_EQ(calls[0].p[2].x, left);
     EXPECT_EQ(calls[0].p[2].y, bottom);
@@ -193,15 +210,17 @@ TEST(DrawWell, GhostOnlyOnEmptyCellsAndUnderThePiece) {
 TEST(DrawWell, OnlyThePartInsideTheWellIsDrawn) {
   struct Case {
     const char* what;
+    PieceGrid (*shape)();
     int32_t col, row;
     std::vector<std::pair<int32_t, int32_t>> cells;  // board cells drawn
   };
   const Case cases[] = {
-      {"one cell above the top row", 2, -1, {{4, 0}, {4, 1}, {4, 2}}},
-      {"three cells above the top row", 2, -3, {{4, 0}}},
-      {"beyond the left wall", -3, 4, {}},
-      {"beyond the right wall", 8, 4, {}},
-      {"at the left wall", -2, 4, {{0, 4}, {0, 5}, {0, 6}, {0, 7}}},
+      {"one cell above the top row", UprightBar, 2, -1, {{4, 0}, {4, 1}, {4, 2}}},
+      {"three cells above the top row", UprightBar, 2, -3, {{4, 0}}},
+      {"beyond the left wall", UprightBar, -3, 4, {}},
+      {"beyond the right wall", UprightBar, 8, 4, {}},
+      {"at the left wall", UprightBar, -2, 4, {{0, 4}, {0, 5}, {0, 6}, {0, 7}}},
+      {"grid column 0 at the left wall", LyingBar, 0, 3, {{0, 5}, {1, 5}, {2, 5}, {3, 5}}},
   };
   for (const Case& c : cases) {
     for (bool asGhost : {false, true}) {
@@ -209,7 +228,7 @@ TEST(DrawWell, OnlyThePartInsideTheWellIsDrawn) {
       PieceGrid& grid = asGhost ? current.ghost : current.piece;
       int32_t& col = asGhost ? current.ghostCol : current.pieceCol;
       int32_t& row = asGhost ? current.ghostRow : current.pieceRow;
-      grid = UprightBar();
+      grid = c.shape();
       col = c.col;
       row = c.row;
       const std::vector<FakeCall> calls = DrawGameWell();
