@@ -5,6 +5,7 @@
 
 #include "app/frame_loop.h"
 #include "game/playfield.h"
+#include "render/play_view.h"
 #include "render/scene.h"
 #include "state/settings.h"
 #include "tests/harness.h"
@@ -266,6 +267,24 @@ TEST(DrawWell, EveryFaceGroupFlashesOnItsOwnRoll) {
   EXPECT_EQ(RgbOf(triangles[6].colour), (Rgb{100, 222, 222})) << "top and bottom";
   EXPECT_EQ(RgbOf(triangles[10].colour), (Rgb{100, 223, 223})) << "front";
   EXPECT_TRUE(Fake().randomQueue.empty());
+}
+
+// The tests above draw the well at the game's origin by hand; the play view
+// must use that same origin.
+TEST(DrawWell, ThePlayViewDrawsTheWellAtItsOrigin) {
+  FreshWell(0);
+  playfield.holdGrid = PieceGrid{};
+  for (PieceGrid& entry : playfield.nextQueue) {
+    entry = PieceGrid{};
+  }
+  playfield.board[0][0] = 3;
+  playfield.board[9][19] = 3;
+  Fake().calls.clear();
+  DrawPlayView();
+  const Rgb green{100, 240, 100};
+  const std::vector<FrontFace> expected = {{CellX(0), CellY(0), green},
+                                           {CellX(9), CellY(19), green}};
+  EXPECT_EQ(FrontFaces(Fake().calls, kFront), expected);
 }
 
 }  // namespace
