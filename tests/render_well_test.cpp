@@ -144,7 +144,7 @@ TEST(DrawWell, PanelWithAFrameRolledOnEveryCall) {
       }
       EXPECT_EQ(RgbOf(calls[i].colour), (i < 2 ? Rgb{32, 32, 32} : roll.frame)) << i;
       if (i < 2) {
-        EXPECT_EQ(calls[i].a[0], 1) << "filled";
+        EXPECT_EQ(calls[i].filled, 1) << "filled";
       }
     }
     EXPECT_EQ(calls[0].p[2].x, left);
@@ -273,12 +273,12 @@ TEST(DrawWell, EveryFaceGroupFlashesOnItsOwnRoll) {
 // must use that same origin.
 TEST(DrawWell, ThePlayViewDrawsTheWellAtItsOrigin) {
   FreshWell(0);
-  playfield.holdGrid = PieceGrid{};
-  for (PieceGrid& entry : playfield.nextQueue) {
+  game.holdGrid = PieceGrid{};
+  for (PieceGrid& entry : game.nextQueue) {
     entry = PieceGrid{};
   }
-  playfield.board[0][0] = 3;
-  playfield.board[9][19] = 3;
+  game.board[0][0] = 3;
+  game.board[9][19] = 3;
   Fake().calls.clear();
   DrawPlayView();
   const Rgb green{100, 240, 100};
