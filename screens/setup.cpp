@@ -33,19 +33,14 @@ enum SetupItem : int32_t {
 
 char musicLabel[kLabelSize] = "";
 
-// printf-style formatting into a label buffer (kLabelSize - 1 characters at
-// most and the terminating NUL). Returns the length written.
-__attribute__((format(printf, 2, 3))) int32_t FormatLabel(char (&buffer)[kLabelSize],
-                                                          const char* format, ...) {
+// printf-style formatting into a label buffer: at most kLabelSize - 1
+// characters and the terminating NUL, which vsnprintf always writes.
+__attribute__((format(printf, 2, 3))) void FormatLabel(char (&buffer)[kLabelSize],
+                                                       const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const int written = std::vsnprintf(buffer, kLabelSize, format, args);
+  std::vsnprintf(buffer, kLabelSize, format, args);
   va_end(args);
-  if (written < 0) {
-    buffer[0] = '\0';
-    return 0;
-  }
-  return written < kLabelSize ? written : kLabelSize - 1;
 }
 
 void BeginGame() {

@@ -37,15 +37,8 @@ std::string SetupLabelText(int32_t slot) {
   return "";
 }
 
-bool SpawnedFour() {
-  for (const PieceGrid& grid :
-       {current.piece, game.nextQueue[0], game.nextQueue[1], game.nextQueue[2]}) {
-    if (grid.cells[2][2] == 0) {
-      return false;
-    }
-  }
-  return true;
-}
+// The kind of the piece in a grid: its centre cell is filled in every kind.
+int32_t KindOf(const PieceGrid& grid) { return grid.cells[2][2]; }
 
 // What the setup screen shows: the settings and the start level.
 struct SetupChoices {
@@ -235,11 +228,15 @@ TEST(SetupScreen, CancelAndBackReturnToTheTitleTuneAndKeepTheCursor) {
 TEST(SetupScreen, GameStartSpawnsFourTimesAndKeepsTheTune) {
   ReachSetup();
   game.level = 4;
+  Fake().randomQueue = {0, 1, 2, 3, 4};  // kinds 1 to 5, one per spawn
   ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(screen, kPlay);
   EXPECT_EQ(SoundsPlayed(), BackgroundPlays({"decide", "start"}));
   EXPECT_TRUE(MusicCalls().empty());
-  EXPECT_TRUE(SpawnedFour()) << "queue and active piece filled";
+  EXPECT_EQ(KindOf(current.piece), 1) << "four spawns: the first kind drawn is in play";
+  EXPECT_EQ(KindOf(game.nextQueue[0]), 2);
+  EXPECT_EQ(KindOf(game.nextQueue[1]), 3);
+  EXPECT_EQ(KindOf(game.nextQueue[2]), 4);
   EXPECT_GT(CountCalls(FakeOp::DrawTriangle), 0) << "the new piece is drawn on this frame";
   EXPECT_EQ(CountCalls(FakeOp::SetCameraLookAt), 0);
   ASSERT_TRUE(StepFrame());

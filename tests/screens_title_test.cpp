@@ -184,6 +184,26 @@ TEST(MenuList, DrawsSixSlotsWithShadowsAndTheHighlight) {
   EXPECT_EQ(cursor[0].transparent, 1) << "drawn with transparency";
 }
 
+// Callers hold the slot within 0..5; outside it, and on a slot with nothing
+// to confirm, nothing runs.
+TEST(MenuList, ConfirmRunsOnlyAnItemsOwnConfirm) {
+  static int32_t confirmed = 0;
+  static constexpr Menu kMenu = {{
+      {"RUNS", [] { ++confirmed; }, nullptr},
+      {"ADJUSTS ONLY", nullptr, [](int32_t) { confirmed += 100; }},
+  }};
+  EXPECT_EQ(ItemAt(kMenu, 0), &kMenu.items[0]);
+  EXPECT_EQ(ItemAt(kMenu, 5), &kMenu.items[5]) << "an empty slot is still a slot";
+  EXPECT_EQ(ItemAt(kMenu, -1), nullptr);
+  EXPECT_EQ(ItemAt(kMenu, 6), nullptr);
+  for (int32_t slot : {-1, 1, 2, 5, 6}) {
+    ConfirmItem(kMenu, slot);
+    EXPECT_EQ(confirmed, 0) << "slot " << slot;
+  }
+  ConfirmItem(kMenu, 0);
+  EXPECT_EQ(confirmed, 1);
+}
+
 TEST(MenuList, CursorBobsByTheSignedRemainderOfTheFrame) {
   struct Case {
     int32_t frame;
