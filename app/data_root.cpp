@@ -82,18 +82,7 @@ void SearchData(const char* workingDir, const char* exeDir, DataSearch* search) 
   }
 }
 
-bool EnterDataRoot() {
-  char workingDir[kDataPathSize] = ".";
-  if (getcwd(workingDir, sizeof workingDir) == nullptr) {
-    std::strcpy(workingDir, ".");
-  }
-  char exePath[kDataPathSize];
-  const ssize_t length = readlink("/proc/self/exe", exePath, sizeof exePath - 1);
-  char exeDir[kDataPathSize] = "";
-  if (length > 0) {
-    exePath[length] = '\0';
-    Parent(exeDir, exePath);
-  }
+bool EnterDataRootFrom(const char* workingDir, const char* exeDir) {
   SearchData(workingDir, exeDir, &startSearch);
   if (startSearch.found < 0) {
     PrintNotFound(startSearch);
@@ -110,4 +99,19 @@ bool EnterDataRoot() {
     return false;
   }
   return true;
+}
+
+bool EnterDataRoot() {
+  char workingDir[kDataPathSize] = ".";
+  if (getcwd(workingDir, sizeof workingDir) == nullptr) {
+    std::strcpy(workingDir, ".");
+  }
+  char exePath[kDataPathSize];
+  const ssize_t length = readlink("/proc/self/exe", exePath, sizeof exePath - 1);
+  char exeDir[kDataPathSize] = "";
+  if (length > 0) {
+    exePath[length] = '\0';
+    Parent(exeDir, exePath);
+  }
+  return EnterDataRootFrom(workingDir, exeDir);
 }

@@ -34,3 +34,6 @@ void SearchData(const char* workingDir, const char* exeDir, DataSearch* search);
 // handle.
 // Returns true when the data was found.
 bool EnterDataRoot();
+// EnterDataRoot once it knows where it runs: the working directory and the
+// executable's folder (empty when unknown), as SearchData takes them.
+bool EnterDataRootFrom(const char* workingDir, const char* exeDir);

@@ -1,6 +1,7 @@
 #include "app/data_root.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,12 @@ struct TempTree {
     std::ofstream(top / path) << "x";
   }
   std::string operator/(const std::string& path) const { return (top / path).string(); }
+};
+
+// Puts the working directory back when a test has moved it.
+struct KeepWorkingDir {
+  fs::path saved = fs::current_path();
+  ~KeepWorkingDir() { fs::current_path(saved); }
 };
 
 struct Case {
@@ -106,6 +113,10 @@ TEST(DataRoot, NamesEveryPlaceInOrder) {
   EXPECT_STREQ(search.roots[3], (tree / "prefix").c_str());
 
   // At the top of the file system, and with the executable's folder unknown.
+  SearchData("/home/player", "/", &search);
+  EXPECT_STREQ(search.roots[1], "/share/skorvel-blimet");
+  EXPECT_STREQ(search.roots[2], "/");
+  EXPECT_STREQ(search.roots[3], "/");
   SearchData("/", "/bin", &search);
   EXPECT_STREQ(search.roots[0], "/");
   EXPECT_STREQ(search.roots[1], "/share/skorvel-blimet");
@@ -127,4 +138,103 @@ TEST(DataRoot, APathTooLongIsNotTried) {
   SearchData(longDir.c_str(), tree.top.c_str(), &search);
   EXPECT_STREQ(search.roots[0], "");
   EXPECT_EQ(search.found, 2);
+
+  // The buffer's own size, with its NUL, is one too many; one less fits.
+  for (const size_t length : {size_t{kDataPathSize}, size_t{kDataPathSize} - 1}) {
+    const size_t prefix = tree.top.string().size() + 1;
+    const std::string edgeDir = tree / std::string(length - prefix, 'b');
+    ASSERT_EQ(edgeDir.size(), length);
+    SearchData(edgeDir.c_str(), "", &search);
+    EXPECT_EQ(std::string(search.roots[0]), length < kDataPathSize ? edgeDir : "") << length;
+  }
+}
+
+// "." stands for a working directory whose path could not be read.
+TEST(DataRoot, ARelativeWorkingDirectoryIsTried) {
+  const KeepWorkingDir keep;
+  const TempTree tree;
+  tree.Folder("Data/Graphic");
+  tree.Folder("Data/Sound");
+  fs::current_path(tree.top);
+  DataSearch search;
+  SearchData(".", "", &search);
+  EXPECT_EQ(search.found, 0);
+}
+
+TEST(DataRoot, EntersTheFoundRootOrSaysWhereItLooked) {
+  struct EnterCase {
+    const char* name;
+    std::vector<const char*> folders;
+    bool found;
+    const char* workingDirAfter;  // under the tree
+    const char* message;          // on stderr; @ stands for the tree
+  };
+  const EnterCase cases[] = {
+      {"data in the working directory: no move",
+       {"run/Data/Graphic", "run/Data/Sound", "prefix/share/skorvel-blimet/Data/Graphic",
+        "prefix/share/skorvel-blimet/Data/Sound"},
+       true,
+       "run",
+       ""},
+      {"installed data: moves there",
+       {"run", "prefix/share/skorvel-blimet/Data/Graphic",
+        "prefix/share/skorvel-blimet/Data/Sound"},
+       true,
+       "prefix/share/skorvel-blimet",
+       ""},
+      {"no data: stays and names every place",
+       {"run", "prefix/bin"},
+       false,
+       "run",
+       "skorvel-blimet: no game data (a Data folder with Graphic and Sound) in @/run/Data, "
+       "@/prefix/share/skorvel-blimet/Data, @/prefix/bin/Data, @/prefix/Data; running without "
+       "pictures and sounds\n"},
+  };
+  for (const EnterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KeepWorkingDir keep;
+    const TempTree tree;
+    for (const char* folder : c.folders) tree.Folder(folder);
+    fs::current_path(tree / "run");
+    testing::internal::CaptureStderr();
+    const bool found = EnterDataRootFrom((tree / "run").c_str(), (tree / "prefix/bin").c_str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(fs::current_path(), fs::path(tree / c.workingDirAfter));
+    std::string want = c.message;
+    for (size_t at = want.find('@'); at != std::string::npos; at = want.find('@', at)) {
+      want.replace(at, 1, tree.top.string());
+    }
+    EXPECT_EQ(said, want);
+  }
+
+  // The top of the file system is named as "/Data", not "//Data"; unknown
+  // places are left out.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(EnterDataRootFrom("/", ""));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "skorvel-blimet: no game data (a Data folder with Graphic and Sound) in /Data; "
+            "running without pictures and sounds\n");
+}
+
+// From a folder without data, the program's own start either finds the data
+// from where this test program lies, or names that folder and the working
+// directory, read as absolute paths.
+TEST(DataRoot, ProgramStartSearchesFromTheWorkingDirectoryAndTheProgram) {
+  const KeepWorkingDir keep;
+  const TempTree tree;
+  fs::current_path(tree.top);
+  const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
+  testing::internal::CaptureStderr();
+  const bool found = EnterDataRoot();
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (found) {
+    EXPECT_EQ(said, "");
+    EXPECT_TRUE(fs::is_directory("Data/Graphic") && fs::is_directory("Data/Sound"))
+        << fs::current_path();
+  } else {
+    EXPECT_EQ(fs::current_path(), tree.top);
+    EXPECT_EQ(said.find(" in " + tree.top.string() + "/Data, "), said.find(" in ")) << said;
+    EXPECT_NE(said.find(", " + exeDir.string() + "/Data, "), std::string::npos) << said;
+  }
 }
