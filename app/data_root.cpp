@@ -27,16 +27,16 @@ void Join(char (&out)[kDataPathSize], const char* base, const char* suffix) {
   }
 }
 
-// Copies `path` without its last component; "/" for a folder at the top.
+// Copies `path` without its last component; "/" for a folder at the top,
+// empty for a path without a slash or a parent too long to keep.
 void Parent(char (&out)[kDataPathSize], const char* path) {
   const char* slash = std::strrchr(path, '/');
-  const size_t length = slash == nullptr || slash == path ? 1 : static_cast<size_t>(slash - path);
-  if (slash == nullptr || length >= sizeof out) {
-    out[0] = '\0';
-    return;
-  }
-  std::memcpy(out, path, length);
-  out[length] = '\0';
+  const size_t length = slash == nullptr ? 0
+                        : slash == path  ? 1
+                                         : static_cast<size_t>(slash - path);
+  const size_t kept = length < sizeof out ? length : 0;
+  std::memcpy(out, path, kept);
+  out[kept] = '\0';
 }
 
 bool HoldsData(const char* root) {
@@ -62,10 +62,8 @@ void PrintNotFound(const DataSearch& search) {
 }  // namespace
 
 void SearchData(const char* workingDir, const char* exeDir, DataSearch* search) {
-  char exeParent[kDataPathSize] = "";
-  if (exeDir[0] != '\0') {
-    Parent(exeParent, exeDir);
-  }
+  char exeParent[kDataPathSize];
+  Parent(exeParent, exeDir);
   Join(search->roots[0], workingDir, "");
   search->roots[1][0] = '\0';
   if (exeParent[0] != '\0') {
@@ -106,7 +104,8 @@ bool EnterDataRoot() {
   if (getcwd(workingDir, sizeof workingDir) == nullptr) {
     std::strcpy(workingDir, ".");
   }
-  char exePath[kDataPathSize];
+  // Zeroed: readlink does not end what it writes.
+  char exePath[kDataPathSize] = "";
   const ssize_t length = readlink("/proc/self/exe", exePath, sizeof exePath - 1);
   char exeDir[kDataPathSize] = "";
   if (length > 0) {

@@ -117,6 +117,16 @@ TEST(DataRoot, NamesEveryPlaceInOrder) {
   EXPECT_STREQ(search.roots[1], "/share/skorvel-blimet");
   EXPECT_STREQ(search.roots[2], "/");
   EXPECT_STREQ(search.roots[3], "/");
+  // A folder named without any slash has no parent to try.
+  SearchData("/home/player", "bin", &search);
+  EXPECT_STREQ(search.roots[1], "");
+  EXPECT_STREQ(search.roots[2], "bin");
+  EXPECT_STREQ(search.roots[3], "");
+  // A parent too long for the buffer is not tried at all, rather than cut.
+  const std::string longParent = "/" + std::string(kDataPathSize, 'p');
+  SearchData("/home/player", (longParent + "/bin").c_str(), &search);
+  EXPECT_STREQ(search.roots[1], "");
+  EXPECT_STREQ(search.roots[3], "");
   SearchData("/", "/bin", &search);
   EXPECT_STREQ(search.roots[0], "/");
   EXPECT_STREQ(search.roots[1], "/share/skorvel-blimet");

@@ -45,6 +45,7 @@ void DoomTheGame() {
 }
 
 void EnterTheEnding() { screen = kEnding; }
+void EnterTheControls() { screen = kControls; }
 
 // Each key pressed for one frame and released for the next.
 std::vector<Step> Taps(std::initializer_list<int32_t> keys) {
@@ -60,8 +61,8 @@ std::vector<Step> Taps(std::initializer_list<int32_t> keys) {
 // shows: the title's first frame is odd, so the name keeps its starting
 // colour, and so is the main menu's, whose highlight keeps its starting one.
 // It ends with every screen's state away from its start (the pad shown, the
-// cursors moved, the camera moved, an ending under way), so that a reset that
-// missed any of them would show in the second session.
+// cursors moved, an ending begun), so that a reset that missed any of them
+// would show in the second session.
 std::vector<Step> Session() {
   std::vector<std::vector<Step>> parts = {
       {{{}, 1, nullptr}, {{kKeyZ}, 1, nullptr}, {{}, 3, nullptr}},  // the prompt
@@ -76,6 +77,9 @@ std::vector<Step> Session() {
       {{{}, 610, nullptr}},
       Taps({kKeyEnter, kKeyZ, kKeyDown, kKeyX, kKeyDown}),
       {{{}, 5, EnterTheEnding}},
+      // Away from the ending, which keeps its start, onto the controls screen,
+      // where the cursor is moved and stays.
+      {{{kKeyDown}, 1, EnterTheControls}},
   };
   std::vector<Step> all;
   for (const std::vector<Step>& part : parts) {
@@ -139,8 +143,8 @@ std::vector<std::string> PlaySession() {
       std::exit(1);
     }
   }
-  if (fresh.back() != "screen " + std::to_string(kEnding)) {
-    std::fprintf(stderr, "the session did not end on the ending\n");
+  if (fresh.back() != "screen " + std::to_string(kControls)) {
+    std::fprintf(stderr, "the session did not end on the controls screen\n");
     std::exit(1);
   }
   std::exit(0);

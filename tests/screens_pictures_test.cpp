@@ -312,6 +312,26 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
            "text medium 100,110 'BACK' #646464",
            "image cursor 60,30 keyed",
        }},
+      {"controls: up moves the cursor before anything is drawn",
+       [&] {
+         screen = kControls;
+         queue({10});
+       },
+       40,
+       {kKeyUp},
+       false,
+       {
+           "sound cursor background",
+           "image bg04 0,0",
+           "image keyBoard 0,0 keyed",
+           "text medium 98,28 'KEY BOARD' #c8c8c8",
+           "text medium 100,30 'KEY BOARD' #646464",
+           "text medium 98,68 'JOY PAD' #c8c8c8",
+           "text medium 100,70 'JOY PAD' #646464",
+           "text medium 98,108 'BACK' #c8c8c8",
+           "text medium 100,110 'BACK' #4a4a4a",
+           "image cursor 60,110 keyed",
+       }},
       {"setup: right on MUSIC starts the next tune and relabels before drawing",
        [&] {
          screen = kSetup;
