@@ -100,7 +100,7 @@ bool EnterDataRootFrom(const char* workingDir, const char* exeDir) {
 }
 
 bool EnterDataRoot() {
-  char workingDir[kDataPathSize] = ".";
+  char workingDir[kDataPathSize];
   if (getcwd(workingDir, sizeof workingDir) == nullptr) {
     std::strcpy(workingDir, ".");
   }

@@ -231,20 +231,32 @@ TEST(DataRoot, EntersTheFoundRootOrSaysWhereItLooked) {
 // from where this test program lies, or names that folder and the working
 // directory, read as absolute paths.
 TEST(DataRoot, ProgramStartSearchesFromTheWorkingDirectoryAndTheProgram) {
-  const KeepWorkingDir keep;
-  const TempTree tree;
-  fs::current_path(tree.top);
   const fs::path exeDir = fs::read_symlink("/proc/self/exe").parent_path();
-  testing::internal::CaptureStderr();
-  const bool found = EnterDataRoot();
-  const std::string said = testing::internal::GetCapturedStderr();
-  if (found) {
-    EXPECT_EQ(said, "");
-    EXPECT_TRUE(fs::is_directory("Data/Graphic") && fs::is_directory("Data/Sound"))
-        << fs::current_path();
-  } else {
-    EXPECT_EQ(fs::current_path(), tree.top);
-    EXPECT_EQ(said.find(" in " + tree.top.string() + "/Data, "), said.find(" in ")) << said;
-    EXPECT_NE(said.find(", " + exeDir.string() + "/Data, "), std::string::npos) << said;
+  // An ordinary folder without data, and one removed while it is the working
+  // directory, whose path cannot be read: it is tried as ".".
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "ordinary");
+    const KeepWorkingDir keep;
+    const TempTree tree;
+    tree.Folder("gone");
+    fs::current_path(removed ? tree.top / "gone" : tree.top);
+    if (removed) {
+      fs::remove(tree.top / "gone");
+    }
+    const std::string named = removed ? "." : tree.top.string();
+    testing::internal::CaptureStderr();
+    const bool found = EnterDataRoot();
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (found) {
+      EXPECT_EQ(said, "");
+      EXPECT_TRUE(fs::is_directory("Data/Graphic") && fs::is_directory("Data/Sound"))
+          << fs::current_path();
+    } else {
+      if (!removed) {
+        EXPECT_EQ(fs::current_path(), tree.top);
+      }
+      EXPECT_EQ(said.find(" in " + named + "/Data, "), said.find(" in ")) << said;
+      EXPECT_NE(said.find(", " + exeDir.string() + "/Data, "), std::string::npos) << said;
+    }
   }
 }
