@@ -7,8 +7,8 @@
 // and so charge the paced run for its longer wall time), and reports the
 // process's CPU time per frame and the time between the ends of successive
 // PresentFrame calls. The parent prints each round of both scenes and the
-// ratio of paced to unpaced CPU per frame, what the wait itself costs, and
-// how late the sleep that the pacing waits with wakes.
+// ratio of paced to unpaced CPU per frame, then how late the sleep that the
+// pacing waits with wakes and what one such sleep costs in CPU.
 
 #include <unistd.h>
 
@@ -63,21 +63,24 @@ bool Measure(const char* scene, bool paced, int frames, PacingFigures& out) {
   return true;
 }
 
-// How late the pacer's sleep wakes: 300 sleeps to deadlines a frame apart.
+// How late the pacer's sleep wakes, and what the sleep itself costs in CPU:
+// 300 sleeps to deadlines a frame apart.
 void ReportWakeUpError() {
   constexpr int kSleeps = 300;
   constexpr int64_t kFrameNs = 16666667;
   std::vector<double> lateUs;
+  const int64_t cpuStart = ClockNs(CLOCK_THREAD_CPUTIME_ID);
   int64_t deadline = MonotonicNs() + kFrameNs;
   for (int i = 0; i < kSleeps; ++i, deadline += kFrameNs) {
     SleepUntilNs(deadline);
     lateUs.push_back(static_cast<double>(MonotonicNs() - deadline) / 1e3);
   }
+  const double cpuUs = static_cast<double>(ClockNs(CLOCK_THREAD_CPUTIME_ID) - cpuStart) / 1e3;
   std::sort(lateUs.begin(), lateUs.end());
   std::printf(
       "wake-up error of the frame sleep (clock_nanosleep to an absolute time), %d sleeps: "
-      "median %.0f us, p99 %.0f us, max %.0f us late\n",
-      kSleeps, lateUs[kSleeps / 2], lateUs[kSleeps * 99 / 100], lateUs.back());
+      "median %.0f us, p99 %.0f us, max %.0f us late; CPU %.0f us a sleep\n",
+      kSleeps, lateUs[kSleeps / 2], lateUs[kSleeps * 99 / 100], lateUs.back(), cpuUs / kSleeps);
 }
 
 }  // namespace
