@@ -112,29 +112,34 @@ TEST(DataRoot, NamesEveryPlaceInOrder) {
   EXPECT_STREQ(search.roots[2], (tree / "prefix/bin").c_str());
   EXPECT_STREQ(search.roots[3], (tree / "prefix").c_str());
 
-  // At the top of the file system, and with the executable's folder unknown.
-  SearchData("/home/player", "/", &search);
-  EXPECT_STREQ(search.roots[1], "/share/skorvel-blimet");
-  EXPECT_STREQ(search.roots[2], "/");
-  EXPECT_STREQ(search.roots[3], "/");
-  // A folder named without any slash has no parent to try.
-  SearchData("/home/player", "bin", &search);
-  EXPECT_STREQ(search.roots[1], "");
-  EXPECT_STREQ(search.roots[2], "bin");
-  EXPECT_STREQ(search.roots[3], "");
-  // A parent too long for the buffer is not tried at all, rather than cut.
+  // At the top of the file system, oddly named, too long or unknown.
   const std::string longParent = "/" + std::string(kDataPathSize, 'p');
-  SearchData("/home/player", (longParent + "/bin").c_str(), &search);
-  EXPECT_STREQ(search.roots[1], "");
-  EXPECT_STREQ(search.roots[3], "");
-  SearchData("/", "/bin", &search);
-  EXPECT_STREQ(search.roots[0], "/");
-  EXPECT_STREQ(search.roots[1], "/share/skorvel-blimet");
-  EXPECT_STREQ(search.roots[2], "/bin");
-  EXPECT_STREQ(search.roots[3], "/");
-  SearchData("/home/player", "", &search);
-  EXPECT_STREQ(search.roots[0], "/home/player");
-  for (int32_t i = 1; i < kDataPlaceCount; ++i) EXPECT_STREQ(search.roots[i], "") << i;
+  struct Places {
+    const char* name;
+    std::string workingDir;
+    std::string exeDir;
+    std::string roots[kDataPlaceCount];
+  };
+  const Places cases[] = {
+      {"a program in /", "/home/player", "/", {"/home/player", "/share/skorvel-blimet", "/", "/"}},
+      {"a program in /bin", "/", "/bin", {"/", "/share/skorvel-blimet", "/bin", "/"}},
+      {"a folder without a slash has no parent",
+       "/home/player",
+       "bin",
+       {"/home/player", "", "bin", ""}},
+      {"a parent too long to keep is not tried, rather than cut",
+       "/home/player",
+       longParent + "/bin",
+       {"/home/player", "", "", ""}},
+      {"the program's folder unknown", "/home/player", "", {"/home/player", "", "", ""}},
+  };
+  for (const Places& c : cases) {
+    SCOPED_TRACE(c.name);
+    SearchData(c.workingDir.c_str(), c.exeDir.c_str(), &search);
+    for (int32_t i = 0; i < kDataPlaceCount; ++i) {
+      EXPECT_EQ(search.roots[i], c.roots[i]) << i;
+    }
+  }
 }
 
 TEST(DataRoot, APathTooLongIsNotTried) {
