@@ -67,9 +67,8 @@ void DrawGridCubes(const PieceGrid& grid, float X, float Y, float Z) {
 }  // namespace
 
 void ResetHudColours() {
+  // Both colours are set again on the first frame of the next chain.
   chainColoursSet = 0;
-  chainFringeColour = 0;
-  chainColour = 0;
 }
 
 void DrawHud() {

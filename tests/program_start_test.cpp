@@ -15,6 +15,7 @@
 #include "app/input.h"
 #include "game/playfield.h"
 #include "platform/fake/fake_platform.h"
+#include "state/frame.h"
 #include "tests/harness.h"
 
 namespace {
@@ -38,6 +39,16 @@ struct Step {
   int32_t frames;
   void (*before)();
 };
+
+// The frame on which the HUD first showed a chain.
+int32_t firstChainFrame = 0;
+
+// A chain on show: the HUD sets its colours on the first frame of one, and
+// only an odd frame keeps the colour that the reset gave.
+void ShowAChain() {
+  game.chain = 1;
+  firstChainFrame = frameCount + 1;
+}
 
 void DoomTheGame() {
   game.board[5][1] = 1;
@@ -71,6 +82,7 @@ std::vector<Step> Session() {
       Taps({kKeyZ, kKeyDown, kKeyDown, kKeyDown, kKeyRight}),       // setup: CAMERA ON
       Taps({kKeyUp, kKeyUp, kKeyUp, kKeyZ}),                        // GAME START
       Taps({kKeyLeft, kKeyLeft}),
+      {{{}, 1, nullptr}, {{}, 3, ShowAChain}},
       {{{kKeyUp}, 1, DoomTheGame}},  // a hard drop into the ending
       // Long enough for the second page, whose first frame counts from the
       // ending's start.
@@ -137,6 +149,10 @@ std::vector<std::string> PlaySession() {
     std::exit(1);
   }
   // A session that went astray would compare equal without showing anything.
+  if (firstChainFrame % 2 == 0) {
+    std::fprintf(stderr, "the chain first showed on frame %d, not an odd one\n", firstChainFrame);
+    std::exit(1);
+  }
   for (Screen visited : {kControls, kSetup, kPlay, kEnding}) {
     if (std::find(fresh.begin(), fresh.end(), "screen " + std::to_string(visited)) == fresh.end()) {
       std::fprintf(stderr, "the session never reached screen %d\n", static_cast<int>(visited));
