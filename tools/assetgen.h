@@ -32,6 +32,9 @@ double Clamp(double v, double low, double high);
 double SmoothStep(double edge0, double edge1, double x);
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Makes one directory, or finds it there; false, having said why on stderr,
+// when it can be neither.
+bool MakeDir(const std::string& path);
 
 // Each writes its files into the directory given (which must exist) and
 // returns false, having said why on stderr, when something cannot be made.

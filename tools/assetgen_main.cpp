@@ -84,10 +84,6 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace assetgen
-
-namespace {
-
 bool MakeDir(const std::string& path) {
   if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
   std::fprintf(stderr, "skorvel-assetgen: cannot create %s: %s\n", path.c_str(),
@@ -95,7 +91,7 @@ bool MakeDir(const std::string& path) {
   return false;
 }
 
-}  // namespace
+}  // namespace assetgen
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--icons") == 0) {
@@ -108,7 +104,9 @@ int main(int argc, char** argv) {
   const std::string out = argv[1];
   const std::string graphic = out + "/Graphic";
   const std::string sound = out + "/Sound";
-  if (!MakeDir(out) || !MakeDir(graphic) || !MakeDir(sound)) return 1;
+  if (!assetgen::MakeDir(out) || !assetgen::MakeDir(graphic) || !assetgen::MakeDir(sound)) {
+    return 1;
+  }
   if (!assetgen::WritePictures(graphic)) return 1;
   if (!assetgen::WriteSounds(sound)) return 1;
   if (!assetgen::WriteTunes(sound)) return 1;

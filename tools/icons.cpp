@@ -2,9 +2,7 @@
 // every size shows the very same picture, crisp.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -41,13 +39,6 @@ bool WriteIcon(int size, const std::string& path) {
   }
   SDL_FreeSurface(s);
   return ok;
-}
-
-bool MakeDir(const std::string& path) {
-  if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) return true;
-  std::fprintf(stderr, "skorvel-assetgen: cannot create %s: %s\n", path.c_str(),
-               std::strerror(errno));
-  return false;
 }
 
 }  // namespace
