@@ -32,16 +32,11 @@
 #include "bench/bench_support.h"
 #include "bench/scenes.h"
 #include "platform/platform.h"
+#include "platform/sdl/pacing.h"
 
 namespace {
 
 constexpr const char* kChildFlag = "--startup-child";
-
-int64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // Paced like the real game: the first present is held to 16.7 ms after the
 // platform started only if loading took less than that.

@@ -32,7 +32,8 @@ namespace {
 // Past the first frames, in which the pacing judges the display.
 constexpr int kWarmUpFrames = 90;
 
-int64_t ClockNs(clockid_t clock) {
+// The process's or the thread's CPU time.
+int64_t CpuNs(clockid_t clock) {
   timespec now{};
   clock_gettime(clock, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
@@ -69,13 +70,13 @@ void ReportWakeUpError() {
   constexpr int kSleeps = 300;
   constexpr int64_t kFrameNs = 16666667;
   std::vector<double> lateUs;
-  const int64_t cpuStart = ClockNs(CLOCK_THREAD_CPUTIME_ID);
+  const int64_t cpuStart = CpuNs(CLOCK_THREAD_CPUTIME_ID);
   int64_t deadline = MonotonicNs() + kFrameNs;
   for (int i = 0; i < kSleeps; ++i, deadline += kFrameNs) {
     SleepUntilNs(deadline);
     lateUs.push_back(static_cast<double>(MonotonicNs() - deadline) / 1e3);
   }
-  const double cpuUs = static_cast<double>(ClockNs(CLOCK_THREAD_CPUTIME_ID) - cpuStart) / 1e3;
+  const double cpuUs = static_cast<double>(CpuNs(CLOCK_THREAD_CPUTIME_ID) - cpuStart) / 1e3;
   std::sort(lateUs.begin(), lateUs.end());
   std::printf(
       "wake-up error of the frame sleep (clock_nanosleep to an absolute time), %d sleeps: "
@@ -111,15 +112,15 @@ int RunPacingChild(const char* scene, const char* pacing, int frames) {
   }
   std::vector<int64_t> ends;
   ends.reserve(static_cast<size_t>(frames) + 1);
-  ends.push_back(ClockNs(CLOCK_MONOTONIC));
-  const int64_t cpuStart = ClockNs(CLOCK_PROCESS_CPUTIME_ID);
+  ends.push_back(MonotonicNs());
+  const int64_t cpuStart = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
   for (int i = 0; i < frames; ++i) {
     if (!pass()) {
       return 1;
     }
-    ends.push_back(ClockNs(CLOCK_MONOTONIC));
+    ends.push_back(MonotonicNs());
   }
-  const int64_t cpuNs = ClockNs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+  const int64_t cpuNs = CpuNs(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
   std::vector<double> gaps;
   for (size_t i = 1; i < ends.size(); ++i) {
     gaps.push_back(static_cast<double>(ends[i] - ends[i - 1]) / 1e6);

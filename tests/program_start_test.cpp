@@ -111,12 +111,11 @@ std::vector<std::string> PlaySession() {
       step.before();
     }
     for (int32_t i = 0; i < step.frames; ++i) {
-      Fake().calls.clear();
-      std::fill(std::begin(Fake().keys), std::end(Fake().keys), 0);
+      ReleaseAllKeys();
       for (int32_t key : step.keys) {
         Fake().keys[key] = 1;
       }
-      const bool going = RunFramePass() && PumpWindowEvents() == 0;
+      const bool going = StepFrame();
       for (const FakeCall& call : Fake().calls) {
         record.push_back(Describe(call));
       }

@@ -187,6 +187,14 @@ std::vector<std::string> EmptyHud(const std::string& level) {
   };
 }
 
+// The hold and next previews' labels; the cubes are in the well's "3d" line.
+const std::vector<std::string> kPreviewLabels = {
+    "text medium 98,18 'HOLD' #646464",
+    "text medium 100,20 'HOLD' #b4b4b4",
+    "text medium 473,18 'NEXT' #646464",
+    "text medium 475,20 'NEXT' #b4b4b4",
+};
+
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
   for (const std::vector<std::string>& part : parts) {
@@ -343,11 +351,8 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
        false,
        Join({{"sound decide background", "music Data/Sound/up01.mid"},
              EmptyHud("1"),
+             kPreviewLabels,
              {
-                 "text medium 98,18 'HOLD' #646464",
-                 "text medium 100,20 'HOLD' #b4b4b4",
-                 "text medium 473,18 'NEXT' #646464",
-                 "text medium 475,20 'NEXT' #b4b4b4",
                  "3d",
                  "text medium 248,118 'GAME START' #c8c8c8",
                  "text medium 250,120 'GAME START' #646464",
@@ -377,11 +382,8 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
        Join({{"sound decide background", "sound cancel background",
               "music " + std::string(kTitleTune)},
              EmptyHud("2"),
+             kPreviewLabels,
              {
-                 "text medium 98,18 'HOLD' #646464",
-                 "text medium 100,20 'HOLD' #b4b4b4",
-                 "text medium 473,18 'NEXT' #646464",
-                 "text medium 475,20 'NEXT' #b4b4b4",
                  "3d",
                  "image cameraIcon 0,0",
                  "text medium 248,118 'GAME START' #c8c8c8",
