@@ -24,6 +24,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/midi_check.h"
+#include "platform/sdl/music_level.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_probe.h"
 
@@ -35,11 +36,6 @@ constexpr const char* kSoundFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
 constexpr int kFluidPlayerPlaying = 1;
-// The synthesizer's output gain. With the tunes' own volumes it sets the
-// music about 6 dB under the effects' median loudness with TimGM6mb (FluidR3
-// lands within 6 dB of that). Higher, and the music's loudest moments leave
-// too little room for the effects over it.
-constexpr double kSynthGain = 0.215;
 
 // The few entry points of FluidSynth 2 used here; its types stay opaque.
 struct FluidApi {
