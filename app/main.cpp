@@ -25,6 +25,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 1) {
+    const bool known =
+        std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "--version") == 0;
+    if (known) {
+      std::fputs("skorvel-blimet: too many arguments\n", stderr);
+    } else if (argv[1][0] == '-') {
+      std::fprintf(stderr, "skorvel-blimet: unknown option '%s'\n", argv[1]);
+    } else {
+      std::fprintf(stderr, "skorvel-blimet: unexpected argument '%s'\n", argv[1]);
+    }
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -32,5 +41,6 @@ int main(int argc, char** argv) {
   // drawing and sounding what it can: a missing file is an invalid handle,
   // never a failure.
   EnterDataRoot();
-  return RunGame();
+  // The platform has said on stderr why it could not start.
+  return RunGame() == 0 ? 0 : 1;
 }

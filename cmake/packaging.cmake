@@ -4,8 +4,8 @@
 
 set(SKORVEL_HOMEPAGE "https://skorvelblimet.example.org" CACHE STRING
   "The project's web address: the home page and the screenshot addresses of the desktop metadata")
-set(SKORVEL_APPSTREAM_ID "org.example.skorvelblimet.SkorvelBlimet" CACHE STRING
-  "The desktop metadata's component id, the reverse of a domain the project owns")
+set(SKORVEL_APPSTREAM_ID "org.example.skorvelblimet.skorvelblimet" CACHE STRING
+  "The desktop metadata's component id, the reverse of a domain the project owns, in lower case")
 
 configure_file(packaging/skorvel-blimet.metainfo.xml.in
   ${CMAKE_BINARY_DIR}/packaging/skorvel-blimet.metainfo.xml @ONLY)
@@ -45,6 +45,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${SKORVEL_HOMEPAGE})
 # packages are the ones whose files the music player looks for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont | fluid-soundfont-gm, fonts-ipafont-gothic")
+# On Wayland the window's title bar is drawn by a libdecor plugin; without
+# one SDL falls back on a window with no decorations at all.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
+# The Debian shape of the staged tree: cmake/debian_package.cmake.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/debian_package.cmake)
+set(CPACK_SKORVEL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CPACK_SKORVEL_OBJCOPY ${CMAKE_OBJCOPY})
 include(CPack)
 
 if(SKORVEL_TESTS)
@@ -52,7 +59,13 @@ if(SKORVEL_TESTS)
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/command_line.sh $<TARGET_FILE:skorvel-blimet>)
   add_test(NAME install.layout
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(install.command_line install.layout PROPERTIES LABELS install)
+  # The one-line reasons on stderr, each from the real program on SDL's dummy
+  # window.
+  add_test(NAME install.messages
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/messages.sh $<TARGET_FILE:skorvel-blimet>)
+  set_tests_properties(install.messages PROPERTIES TIMEOUT 120)
+  set_tests_properties(install.command_line install.layout install.messages PROPERTIES
+    LABELS install)
   # A sanitizer build is never shipped, so only the normal build is packaged.
   if(NOT SKORVEL_SANITIZE)
     add_test(NAME install.package

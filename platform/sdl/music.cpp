@@ -108,7 +108,11 @@ bool LoadSoundFont() {
   if (chosen != nullptr && chosen[0] != '\0') {
     std::string first(chosen);
     first = first.substr(0, first.find(':'));
-    if (music.api.synthSfload(music.synth, first.c_str(), 1) < 0) return false;
+    if (music.api.synthSfload(music.synth, first.c_str(), 1) < 0) {
+      ReportTrouble("cannot load the soundfont %s (SDL_SOUNDFONTS); playing without music",
+                    first.c_str());
+      return false;
+    }
     music.soundFont = first;
     return true;
   }
@@ -121,6 +125,9 @@ bool LoadSoundFont() {
       }
     }
   }
+  ReportTrouble(
+      "no soundfont (default-GM.sf2, TimGM6mb.sf2 or FluidR3_GM.sf2 in "
+      "/usr/share/sounds/sf2); playing without music");
   return false;
 }
 
@@ -170,6 +177,7 @@ void StartMusic() {
   }
   music.library = SDL_LoadObject("libfluidsynth.so.3");
   if (music.library == nullptr || !BindApi()) {
+    ReportTrouble("no FluidSynth 2 (libfluidsynth.so.3); playing without music");
     EndMusic();
     return;
   }

@@ -75,3 +75,10 @@ SDL_Surface* MakeWindowIcon(int32_t iconId);
 
 // random.cpp
 void SeedRandomFromClock();
+
+// report.cpp: one line on stderr, "skorvel-blimet: " and the text. For what
+// the machine lacks, once where it is found, never from a frame.
+void ReportTrouble(SDL_PRINTF_FORMAT_STRING const char* format, ...) SDL_PRINTF_VARARG_FUNC(1);
+// Stops the system sound library from writing its own errors to stderr;
+// called before the audio device is opened.
+void QuietSystemAudioLog();

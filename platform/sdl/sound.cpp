@@ -62,10 +62,13 @@ void WaitForChannel(int channel) {
 
 void StartSound() {
   sound = SoundState{};
+  QuietSystemAudioLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    ReportTrouble("no sound device (%s); playing without sound", SDL_GetError());
     return;
   }
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    ReportTrouble("no sound device (%s); playing without sound", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }

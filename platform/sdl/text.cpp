@@ -292,6 +292,11 @@ bool StartText() {
     return false;
   }
   text.facePath = FindFace();
+  if (text.facePath.empty()) {
+    ReportTrouble(
+        "no font (IPAGothic or a Japanese monospace face, through fontconfig); "
+        "playing without texts");
+  }
   text.started = true;
   return true;
 }

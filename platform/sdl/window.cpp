@@ -141,6 +141,10 @@ bool HasGpuDevice() {
 
 bool WindowActive() { return !sdlRun.minimised && (sdlRun.focused || !sdlRun.everFocused); }
 
+// The pointer would sit over the picture in full screen, where nothing uses
+// it; a window keeps it for the desktop around.
+void ShowPointerIn(int32_t windowed) { SDL_ShowCursor(windowed != 0 ? SDL_ENABLE : SDL_DISABLE); }
+
 void ClearRun() {
   sdlRun = SdlRun{};
   pacer = FramePacer{};
@@ -197,6 +201,7 @@ int32_t ChangeWindowMode(int32_t windowed) {
     return -1;
   }
   sdlConfig.windowed = windowed;
+  ShowPointerIn(windowed);
   // SDL keeps textures across the switch on Linux, but the game expects a
   // rebuild: it reloads every picture and font after this call. Releasing the
   // old ones keeps memory flat over any number of switches.
@@ -232,16 +237,19 @@ int32_t PlatformInit() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    ReportTrouble("cannot open a window: %s", SDL_GetError());
     return -1;
   }
   sdlRun.window =
       SDL_CreateWindow(sdlConfig.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        sdlConfig.width, sdlConfig.height, WindowFlags(sdlConfig.windowed));
   if (sdlRun.window == nullptr) {
+    ReportTrouble("cannot open a window: %s", SDL_GetError());
     SDL_Quit();
     return -1;
   }
   SDL_SetWindowMinimumSize(sdlRun.window, sdlConfig.width / 4, sdlConfig.height / 4);
+  ShowPointerIn(sdlConfig.windowed);
   if (SDL_Surface* icon = MakeWindowIcon(sdlConfig.iconId)) {
     SDL_SetWindowIcon(sdlRun.window, icon);
     SDL_FreeSurface(icon);
@@ -252,6 +260,7 @@ int32_t PlatformInit() {
     sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (sdlRun.renderer == nullptr || !StartText()) {
+    ReportTrouble("cannot draw in the window: %s", SDL_GetError());
     if (sdlRun.renderer != nullptr) {
       SDL_DestroyRenderer(sdlRun.renderer);
     }

@@ -43,7 +43,8 @@ play_title() {
   wait_game 5
   xdotool keyup Escape
   [[ "$GAME_STATUS" == "0" ]] || fail "$label: Escape ended the game with status $GAME_STATUS"
-  ! grep -q "no game data" "$E2E_TMP/game.log" || fail "$label: $(cat "$E2E_TMP/game.log")"
+  # With everything there the game says nothing at all.
+  [[ ! -s "$E2E_TMP/game.log" ]] || fail "$label: said $(head -c 400 "$E2E_TMP/game.log")"
   [[ -z "$(ls -A "$empty")" ]] || fail "$label: the game wrote into its working directory"
   echo "ok: $label: the title shows its picture, Escape ends with status 0"
 }

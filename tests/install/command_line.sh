@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command line: --help and --version answer and exit 0; anything else
-# prints the usage on stderr and exits 2, before any window opens.
+# says what is wrong in one line, prints the usage on stderr and exits 2,
+# before any window opens.
 #   usage: command_line.sh GAME_BINARY
 set -uo pipefail
 GAME=$1
@@ -10,7 +11,8 @@ trap 'rm -f "$out" "$err"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# args | expected status | expected stdout ("usage" for the usage text, "" for none) | stderr
+# args | expected status | expected stdout ("usage" for the usage text, "" for none) |
+# stderr ("" for none, else its first line, followed by the usage)
 check() {
   local args=$1 status=$2 stdout=$3 stderr=$4 rc
   # shellcheck disable=SC2086
@@ -23,20 +25,24 @@ check() {
     "") [[ ! -s "$out" ]] || fail "'$args': unexpected stdout: $(head -c 200 "$out")" ;;
     *) [[ "$(cat "$out")" == "$stdout" ]] || fail "'$args': stdout '$(cat "$out")', expected '$stdout'" ;;
   esac
-  case $stderr in
-    usage) head -n 1 "$err" | grep -qx 'usage: skorvel-blimet \[--help | --version\]' ||
-             fail "'$args': no usage on stderr: $(head -c 200 "$err")" ;;
-    "") [[ ! -s "$err" ]] || fail "'$args': unexpected stderr: $(head -c 200 "$err")" ;;
-  esac
+  if [[ -z $stderr ]]; then
+    [[ ! -s "$err" ]] || fail "'$args': unexpected stderr: $(head -c 200 "$err")"
+  else
+    [[ "$(head -n 1 "$err")" == "$stderr" ]] ||
+      fail "'$args': stderr begins '$(head -n 1 "$err")', expected '$stderr'"
+    sed -n 2p "$err" | grep -qx 'usage: skorvel-blimet \[--help | --version\]' ||
+      fail "'$args': no usage on stderr after the reason: $(head -c 300 "$err")"
+  fi
   echo "ok: '$args' -> status $rc"
 }
 
 check "--help" 0 usage ""
 check "--version" 0 "skorvel-blimet 1.22" ""
-check "--verbose" 2 "" usage
-check "-h" 2 "" usage
-check "extra" 2 "" usage
-check "--version --help" 2 "" usage
-check "--help extra" 2 "" usage
+check "--bogus" 2 "" "skorvel-blimet: unknown option '--bogus'"
+check "-h" 2 "" "skorvel-blimet: unknown option '-h'"
+check "--help=1" 2 "" "skorvel-blimet: unknown option '--help=1'"
+check "extra" 2 "" "skorvel-blimet: unexpected argument 'extra'"
+check "--version --help" 2 "" "skorvel-blimet: too many arguments"
+check "--help extra" 2 "" "skorvel-blimet: too many arguments"
 
 (( failures == 0 )) || exit 1

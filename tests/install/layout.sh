@@ -64,7 +64,7 @@ if command -v man >/dev/null; then
   out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manpage" 2>&1 >/dev/null)
   text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$manpage" 2>/dev/null)
   [[ -z "$out" ]] || fail "man page warnings: $out"
-  for section in NAME SYNOPSIS OPTIONS CONTROLS FILES "EXIT STATUS"; do
+  for section in NAME SYNOPSIS OPTIONS CONTROLS FILES DIAGNOSTICS "EXIT STATUS"; do
     grep -qx "$section" <<<"$text" || fail "the man page has no $section section"
   done
   (( failures == before )) && echo "ok: man -l renders skorvel-blimet(6)"

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -397,7 +398,9 @@ TEST(AssetGenerator, RebuildsTheCommittedDataByteForByte) {
     EXPECT_TRUE(a == ReadFile(second + "/" + name)) << "differs between two runs";
     EXPECT_TRUE(a == ReadFile("Data/" + name)) << "Data/ is stale: run skorvel-assetgen Data";
   }
-  std::system(("rm -rf '" + first + "' '" + second + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(first, ignored);
+  std::filesystem::remove_all(second, ignored);
 }
 
 #endif

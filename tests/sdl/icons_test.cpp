@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -77,7 +78,8 @@ TEST(DesktopIcons, TheGeneratorRebuildsTheCommittedIconsByteForByte) {
     EXPECT_TRUE(made == ReadFile(IconPath(SKORVEL_SOURCE_DIR "/packaging/icons", size)))
         << "packaging/icons is stale: run skorvel-assetgen --icons packaging/icons";
   }
-  std::system(("rm -rf '" + dir + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 #endif

@@ -179,4 +179,22 @@ TEST_F(Pictures, FramesDrawnOffScreenAreShownScaledAndLetterboxed) {
   PumpWindowEvents();
 }
 
+// The pointer would sit over the picture in full screen: hidden there, from
+// the start and after a switch, and shown again in a window.
+TEST_F(Pictures, PointerHiddenInFullScreenShownInAWindow) {
+  ASSERT_EQ(ChangeWindowMode(0), 0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  ASSERT_EQ(ChangeWindowMode(1), 0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+  PlatformEnd();
+  ChangeWindowMode(0);
+  ASSERT_EQ(PlatformInit(), 0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  PlatformEnd();
+  ChangeWindowMode(1);
+  ASSERT_EQ(PlatformInit(), 0);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 }  // namespace
