@@ -4,9 +4,11 @@
 // per music backend, so that the two can be held against each other.
 // Prints "integrated <LUFS> LUFS, peak <dBFS> dBFS, <soundfont>"; exits 1
 // when the tune does not play.
+// Only SDL and the standard library, so that it builds for Windows as well;
+// main stays this program's own.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
 #include <ebur128.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -22,8 +24,19 @@ namespace {
 constexpr int kRate = 44100;
 
 int64_t Frames(const std::string& file) {
-  struct stat info {};
-  return stat(file.c_str(), &info) == 0 ? info.st_size / 4 : 0;
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (rw == nullptr) return 0;
+  const Sint64 size = SDL_RWsize(rw);
+  SDL_RWclose(rw);
+  return size > 0 ? size / 4 : 0;
+}
+
+std::string TempFolder() {
+  for (const char* name : {"TMPDIR", "TEMP", "TMP"}) {
+    const char* folder = SDL_getenv(name);
+    if (folder != nullptr && folder[0] != '\0') return folder;
+  }
+  return "/tmp";
 }
 
 }  // namespace
@@ -34,14 +47,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double seconds = argc > 2 ? std::atof(argv[2]) : 45.0;
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string recording = std::string(tmp != nullptr ? tmp : "/tmp") + "/skorvel-loudness-" +
-                                std::to_string(getpid()) + ".raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
-  setenv("SDL_DISKAUDIODELAY", "1", 1);
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SKORVEL_UNPACED", "1", 0);
+  const std::string recording =
+      TempFolder() + "/skorvel-loudness-" + std::to_string(SDL_GetPerformanceCounter()) + ".raw";
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SDL_setenv("SKORVEL_UNPACED", "1", 0);
   ChangeWindowMode(1);
   if (PlatformInit() != 0 || !ProbeAudioOpen()) {
     std::fprintf(stderr, "no audio through the disk driver\n");
@@ -52,7 +64,7 @@ int main(int argc, char** argv) {
   const int played = PlayMusicFile(argv[1], kMusicLoop);
   const std::string soundFont = ProbeSoundFont();
   for (int waited = 0; played == 0 && Frames(recording) < end && waited < 120000; ++waited) {
-    usleep(1000);
+    SDL_Delay(1);
   }
   StopMusicFile();
   PlatformEnd();

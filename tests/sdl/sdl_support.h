@@ -3,9 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -84,8 +86,10 @@ inline std::string WriteToneWav(const std::string& name, int milliseconds) {
 
 // Against the stream music backend a tune plays from its recording beside it.
 // The test run of that backend names the recorder in SKORVEL_RENDER_TUNES,
-// and then every tune written here is recorded at once.
-inline void RecordBeside(const std::string& midiPath) {
+// and then every tune written here is recorded at once. The recorder runs
+// where FluidSynth does, so a Windows build of the tests records nothing.
+inline void RecordBeside([[maybe_unused]] const std::string& midiPath) {
+#ifndef _WIN32
   const char* recorder = std::getenv("SKORVEL_RENDER_TUNES");
   if (recorder == nullptr || recorder[0] == '\0') return;
   std::string program(recorder);
@@ -97,6 +101,7 @@ inline void RecordBeside(const std::string& midiPath) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "recording " << midiPath;
+#endif
 }
 
 // A one-track MIDI file: `notes` quarter notes at 120 beats a minute (half a
