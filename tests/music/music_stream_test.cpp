@@ -215,6 +215,14 @@ class StreamMix : public ::testing::Test {
     return left;
   }
 
+  // A frame from which on the output holds only what is started now: what
+  // the mixer and the device had buffered before has been written.
+  static int64_t Settled() {
+    const int64_t now = Frames() + 8192;
+    Left(now, now + 1);
+    return now;
+  }
+
   static std::string* recording;
 };
 
@@ -246,7 +254,8 @@ TEST_F(StreamMix, LoopingTuneComesBackToItsTopOnePassLater) {
   ASSERT_GT(tail, 0);
   ASSERT_LT(tail, pass);
 
-  const int64_t start = Frames();
+  StopMusicFile();
+  const int64_t start = Settled();
   ASSERT_EQ(PlayMusicFile(tune.c_str(), kMusicLoop), 0);
   const std::vector<int16_t> out = Left(start, start + 5 * pass);
   StopMusicFile();
@@ -277,7 +286,7 @@ TEST_F(StreamMix, LoopingTuneComesBackToItsTopOnePassLater) {
             Rms(out, onset, head) / 100);
   // Played once, the recording plays through and ends: the pass, then the
   // tail over the next pass's first notes, then silence.
-  const int64_t again = Frames();
+  const int64_t again = Settled();
   ASSERT_EQ(PlayMusicFile(tune.c_str(), 1), 0);
   const std::vector<int16_t> once = Left(again, again + 3 * pass);
   size_t first = 0;
