@@ -293,8 +293,8 @@ TEST_F(StreamMix, LoopingTuneComesBackToItsTopOnePassLater) {
   while (first < once.size() && std::abs(once[first]) <= 4) ++first;
   size_t last = once.size() - 1;
   while (last > first && std::abs(once[last]) <= 4) --last;
-  EXPECT_GT(last - first, static_cast<size_t>(pass));
-  EXPECT_LE(last - first, static_cast<size_t>(pass + tail));
+  EXPECT_GT(last - first, static_cast<size_t>(pass)) << "from " << first << " to " << last;
+  EXPECT_LE(last - first, static_cast<size_t>(pass + tail)) << "from " << first << " to " << last;
   EXPECT_EQ(ProbeMusicPlaying(), 0);
 }
 
