@@ -94,20 +94,23 @@ int32_t PlayMusicFile(const char* path, int32_t mode) {
   if (!stream.open) {
     return -1;
   }
-  DropPlaying();
-  if (path == nullptr) {
+  const std::vector<char>* bytes = path != nullptr ? RecordingBytes(RecordingPath(path)) : nullptr;
+  SDL_RWops* memory = bytes != nullptr
+                          ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()))
+                          : nullptr;
+  Mix_Music* next = memory != nullptr ? Mix_LoadMUSType_RW(memory, MUS_OGG, SDL_TRUE) : nullptr;
+  if (next == nullptr) {
+    DropPlaying();
     return -1;
   }
-  const std::vector<char>* bytes = RecordingBytes(RecordingPath(path));
-  if (bytes == nullptr) {
-    return -1;
+  // Mix_PlayMusic stops the old tune and starts the new one under one hold of
+  // the mixer's lock, which a busy audio thread may keep a while.
+  const bool started = Mix_PlayMusic(next, mode == kMusicLoop ? -1 : 1) == 0;
+  if (stream.playing != nullptr) {
+    Mix_FreeMusic(stream.playing);
   }
-  SDL_RWops* memory = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  stream.playing = memory != nullptr ? Mix_LoadMUSType_RW(memory, MUS_OGG, SDL_TRUE) : nullptr;
-  if (stream.playing == nullptr) {
-    return -1;
-  }
-  if (Mix_PlayMusic(stream.playing, mode == kMusicLoop ? -1 : 1) != 0) {
+  stream.playing = next;
+  if (!started) {
     DropPlaying();
     return -1;
   }
