@@ -10,7 +10,8 @@
 // change of tune costs no more than opening the Vorbis stream. A fresh
 // Mix_Music for every play starts the tune at its top. A looping tune loops by
 // the recording's loop tags, which put the end's ringing tail over the next
-// pass as the live player does.
+// pass as the live player does; played once, a tune plays its recording
+// through, that tail and the next pass's first notes under it included.
 
 #include <SDL.h>
 #include <SDL_mixer.h>

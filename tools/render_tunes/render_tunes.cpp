@@ -14,7 +14,10 @@
 // LOOPSTART = tail and LOOPLENGTH = one pass, which SDL2_mixer honours (its
 // libvorbis and its stb_vorbis decoder alike). A looping play so hears the
 // first pass clean and every later pass with the previous one's tail, as
-// live, and comes back to the top exactly one pass later each time.
+// live, and comes back to the top exactly one pass later each time. A tune
+// played once (the game never does) plays the recording through, so the
+// tail sounds over the first notes of a next pass that then breaks off: one
+// file cannot end both ways, and the loop is what the game plays.
 //
 // The same input gives the same bytes: FluidSynth renders without threads or
 // clocks, and the Ogg stream's serial number is fixed.
