@@ -1,5 +1,8 @@
 #include "platform/sdl/midi_check.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class MidiReader {
@@ -49,9 +52,15 @@ class MidiReader {
   size_t at_ = 0;
 };
 
-// Walks one track's events; true when it ends with end-of-track. Adds the
-// track's length in ticks to `ticks`.
-bool TrackWellFormed(MidiReader track, uint64_t& ticks) {
+struct TempoChange {
+  uint64_t tick;
+  uint32_t microsPerQuarter;
+};
+
+// Walks one track's events; true when it ends with end-of-track. Raises
+// `ticks` to the track's length in ticks; adds its tempo changes to `tempos`
+// when given.
+bool TrackWellFormed(MidiReader track, uint64_t& ticks, std::vector<TempoChange>* tempos) {
   uint64_t length = 0;
   unsigned running = 0;
   while (!track.Done()) {
@@ -62,7 +71,14 @@ bool TrackWellFormed(MidiReader track, uint64_t& ticks) {
     if (status == 0xff) {
       unsigned type = 0;
       uint32_t size = 0;
-      if (!track.Byte(type) || !track.VariableLength(size) || !track.Skip(size)) return false;
+      if (!track.Byte(type) || !track.VariableLength(size)) return false;
+      if (type == 0x51 && size == 3 && tempos != nullptr) {
+        uint32_t micros = 0;
+        if (!track.Number(3, micros)) return false;
+        tempos->push_back({length, micros});
+      } else if (!track.Skip(size)) {
+        return false;
+      }
       if (type == 0x2f) {
         ticks = length > ticks ? length : ticks;
         return true;
@@ -92,9 +108,10 @@ bool TrackWellFormed(MidiReader track, uint64_t& ticks) {
   return false;
 }
 
-}  // namespace
-
-bool MidiWellFormed(const unsigned char* data, size_t size) {
+// The whole check; also gives the longest track's length in ticks, the
+// header's division and, when asked, every tempo change.
+bool Walk(const unsigned char* data, size_t size, uint64_t& ticks, uint32_t& division,
+          std::vector<TempoChange>* tempos) {
   if (data == nullptr) {
     return false;
   }
@@ -103,13 +120,12 @@ bool MidiWellFormed(const unsigned char* data, size_t size) {
   uint32_t headerSize = 0;
   uint32_t format = 0;
   uint32_t tracks = 0;
-  uint32_t division = 0;
   if (!file.Number(4, id) || id != 0x4d546864 || !file.Number(4, headerSize) || headerSize < 6 ||
       !file.Number(2, format) || format > 2 || !file.Number(2, tracks) || tracks == 0 ||
       !file.Number(2, division) || division == 0 || !file.Skip(headerSize - 6)) {
     return false;
   }
-  uint64_t ticks = 0;
+  ticks = 0;
   uint32_t found = 0;
   while (found < tracks) {
     uint32_t chunkSize = 0;
@@ -118,8 +134,46 @@ bool MidiWellFormed(const unsigned char* data, size_t size) {
     }
     MidiReader chunk = file.Sub(chunkSize);
     if (id != 0x4d54726b) continue;  // unknown chunks are allowed and skipped
-    if (!TrackWellFormed(chunk, ticks)) return false;
+    if (!TrackWellFormed(chunk, ticks, tempos)) return false;
     ++found;
   }
   return ticks > 0;
+}
+
+}  // namespace
+
+bool MidiWellFormed(const unsigned char* data, size_t size) {
+  uint64_t ticks = 0;
+  uint32_t division = 0;
+  return Walk(data, size, ticks, division, nullptr);
+}
+
+double MidiSeconds(const unsigned char* data, size_t size) {
+  uint64_t ticks = 0;
+  uint32_t division = 0;
+  std::vector<TempoChange> tempos;
+  if (!Walk(data, size, ticks, division, &tempos)) {
+    return -1.0;
+  }
+  if ((division & 0x8000) != 0) {
+    // Time code: frames a second (stored negated) times ticks a frame.
+    const int framesPerSecond = -static_cast<int8_t>(division >> 8);
+    const int ticksPerFrame = static_cast<int>(division & 0xff);
+    if (framesPerSecond <= 0 || ticksPerFrame == 0) return -1.0;
+    return static_cast<double>(ticks) / (framesPerSecond * ticksPerFrame);
+  }
+  // A later change at the same tick wins, as a player that reads the tracks
+  // in order applies both.
+  std::stable_sort(tempos.begin(), tempos.end(),
+                   [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+  double seconds = 0.0;
+  uint64_t at = 0;
+  uint32_t micros = 500000;  // 120 beats a minute until the file says otherwise
+  for (const TempoChange& change : tempos) {
+    if (change.tick >= ticks) break;
+    seconds += static_cast<double>(change.tick - at) * micros / (1e6 * division);
+    at = change.tick;
+    micros = change.microsPerQuarter;
+  }
+  return seconds + static_cast<double>(ticks - at) * micros / (1e6 * division);
 }

@@ -16,3 +16,8 @@
 // end-of-track, and the longest track lasts at least one tick. Chunks of
 // other kinds are skipped. Reads nothing outside data[0..size).
 bool MidiWellFormed(const unsigned char* data, size_t size);
+
+// How long the longest track lasts, in seconds, under the file's tempo
+// changes (120 beats a minute before the first): the time after which a
+// looping player starts the tune again. -1 when the file is not well formed.
+double MidiSeconds(const unsigned char* data, size_t size);

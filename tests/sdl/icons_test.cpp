@@ -34,7 +34,8 @@ SDL_Surface* AsRgba(SDL_Surface* s) {
   return converted;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+// Used only where the generator is built (SKORVEL_ASSETGEN).
+[[maybe_unused]] std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

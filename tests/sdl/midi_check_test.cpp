@@ -95,3 +95,40 @@ TEST(MidiCheck, AcceptsWellFormedFilesAndRefusesBrokenOnes) {
   }
   EXPECT_FALSE(MidiWellFormed(nullptr, 0));
 }
+
+// The time after which a looping player starts the tune again: the longest
+// track under the tempo map, wherever in the tracks the tempo changes.
+TEST(MidiCheck, SecondsFollowTheTempoChanges) {
+  const Bytes halfSpeed = {0x00, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40};  // 1,000,000 us a quarter
+  const Bytes twoNotes = Cat({kNote, kNote, kEndOfTrack});             // 192 ticks
+  struct Case {
+    const char* name;
+    Bytes file;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"120 beats a minute until told otherwise", Cat({Header(0, 1), Chunk("MTrk", twoNotes)}),
+       1.0},
+      {"a slower tempo after the first note",
+       Cat({Header(0, 1), Chunk("MTrk", Cat({kNote, halfSpeed, kNote, kEndOfTrack}))}), 1.5},
+      {"the tempo in a track of its own, the notes in another",
+       Cat({Header(1, 2),
+            Chunk("MTrk", Cat({{0x60, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40}, kEndOfTrack})),
+            Chunk("MTrk", twoNotes)}),
+       1.5},
+      {"a tempo change after the end does not count",
+       Cat({Header(1, 2), Chunk("MTrk", twoNotes),
+            Chunk("MTrk", Cat({{0x81, 0x40, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40}, kEndOfTrack}))}),
+       1.0},
+      {"a silent last track longer than the notes sets the length",
+       Cat({Header(1, 2), Chunk("MTrk", twoNotes), Chunk("MTrk", {0x83, 0x00, 0xff, 0x2f, 0x00})}),
+       2.0},
+      {"time code: 25 frames of 40 ticks a second",
+       Cat({Header(0, 1, 0xe728), Chunk("MTrk", twoNotes)}), 192.0 / 1000.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(MidiSeconds(c.file.data(), c.file.size()), c.seconds) << c.name;
+  }
+  const Bytes cut = Cat({Header(0, 1), Chunk("MTrk", kNote)});
+  EXPECT_EQ(MidiSeconds(cut.data(), cut.size()), -1.0);
+}

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -38,7 +42,7 @@ inline std::string TempPath(const std::string& name) {
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
 }
 
@@ -80,6 +84,26 @@ inline std::string WriteToneWav(const std::string& name, int milliseconds) {
   return path;
 }
 
+// Against the stream music backend a tune plays from its recording beside it.
+// The test run of that backend names the recorder in SKORVEL_RENDER_TUNES,
+// and then every tune written here is recorded at once. The recorder runs
+// where FluidSynth does, so a Windows build of the tests records nothing.
+inline void RecordBeside([[maybe_unused]] const std::string& midiPath) {
+#ifndef _WIN32
+  const char* recorder = std::getenv("SKORVEL_RENDER_TUNES");
+  if (recorder == nullptr || recorder[0] == '\0') return;
+  std::string program(recorder);
+  std::string folder = midiPath.substr(0, midiPath.find_last_of('/'));
+  std::string tune(midiPath);
+  char* argv[] = {program.data(), folder.data(), tune.data(), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, recorder, nullptr, nullptr, argv, environ), 0) << recorder;
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "recording " << midiPath;
+#endif
+}
+
 // A one-track MIDI file: `notes` quarter notes at 120 beats a minute (half a
 // second each), starting from `firstNote`.
 inline std::string WriteTuneMidi(const std::string& name, int firstNote, int notes) {
@@ -101,6 +125,7 @@ inline std::string WriteTuneMidi(const std::string& name, int firstNote, int not
   out.insert(out.end(), track.begin(), track.end());
   const std::string path = TempPath(name);
   WriteBytes(path, out);
+  RecordBeside(path);
   return path;
 }
 

@@ -1,0 +1,129 @@
+// Music from recordings: where FluidSynth cannot be had, each tune plays from
+// the recording made of it ahead of time (scripts/render-tunes), the
+// "<name>.ogg" beside the "<name>.mid" the game asks for, through SDL2_mixer's
+// own music stream. It is mixed with the effects exactly as the synthesizer's
+// output is, and sounds as the live synthesizer would: the recordings are
+// made by it, at its level.
+//
+// Each recording is read into memory on its first play and kept: the audio
+// thread then decodes from memory and never waits on a disk, and a later
+// change of tune costs no more than opening the Vorbis stream. A fresh
+// Mix_Music for every play starts the tune at its top. A looping tune loops by
+// the recording's loop tags, which put the end's ringing tail over the next
+// pass as the live player does; played once, a tune plays its recording
+// through, that tail and the next pass's first notes under it included.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/sdl/sdl_probe.h"
+#include "platform/sdl/tune_recording.h"
+
+namespace {
+
+// Lives from StartMusic to EndMusic.
+struct StreamState {
+  bool open = false;
+  Mix_Music* playing = nullptr;
+  // The bytes of each recording, by the path it was read from, read once.
+  // `playing` reads from one of them: a recording is never dropped while the
+  // device is open.
+  std::unordered_map<std::string, std::vector<char>> files;
+};
+
+StreamState stream;
+
+// "Data/Sound/A'.mid" -> "Data/Sound/A'.ogg": the extension of the last part
+// of the path is replaced, or added when it has none.
+std::string RecordingPath(const char* path) {
+  std::string recording(path);
+  const size_t slash = recording.find_last_of("/\\");
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = recording.find_last_of('.');
+  if (dot != std::string::npos && dot > name) {
+    recording.erase(dot);
+  }
+  return recording + kRecordingExtension;
+}
+
+const std::vector<char>* RecordingBytes(const std::string& path) {
+  auto found = stream.files.find(path);
+  if (found != stream.files.end()) {
+    return &found->second;
+  }
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (file == nullptr) {
+    return nullptr;
+  }
+  std::vector<char> bytes(static_cast<size_t>(SDL_max(SDL_RWsize(file), 0)));
+  const size_t read = bytes.empty() ? 0 : SDL_RWread(file, bytes.data(), 1, bytes.size());
+  SDL_RWclose(file);
+  if (bytes.empty() || read != bytes.size()) {
+    return nullptr;
+  }
+  return &stream.files.emplace(path, std::move(bytes)).first->second;
+}
+
+void DropPlaying() {
+  if (stream.playing != nullptr) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(stream.playing);
+    stream.playing = nullptr;
+  }
+}
+
+}  // namespace
+
+// Called once the mixer has opened its device.
+void StartMusic() {
+  stream = StreamState{};
+  stream.open = true;
+}
+
+void EndMusic() {
+  DropPlaying();
+  stream = StreamState{};
+}
+
+int32_t PlayMusicFile(const char* path, int32_t mode) {
+  if (!stream.open) {
+    return -1;
+  }
+  const std::vector<char>* bytes = path != nullptr ? RecordingBytes(RecordingPath(path)) : nullptr;
+  SDL_RWops* memory = bytes != nullptr
+                          ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()))
+                          : nullptr;
+  Mix_Music* next = memory != nullptr ? Mix_LoadMUSType_RW(memory, MUS_OGG, SDL_TRUE) : nullptr;
+  if (next == nullptr) {
+    DropPlaying();
+    return -1;
+  }
+  // Mix_PlayMusic stops the old tune and starts the new one under one hold of
+  // the mixer's lock, which a busy audio thread may keep a while.
+  const bool started = Mix_PlayMusic(next, mode == kMusicLoop ? -1 : 1) == 0;
+  if (stream.playing != nullptr) {
+    Mix_FreeMusic(stream.playing);
+  }
+  stream.playing = next;
+  if (!started) {
+    DropPlaying();
+    return -1;
+  }
+  return 0;
+}
+
+int32_t StopMusicFile() {
+  DropPlaying();
+  return 0;
+}
+
+int32_t ProbeMusicPlaying() { return stream.playing != nullptr && Mix_PlayingMusic() != 0 ? 1 : 0; }
+
+// The recordings were made with the reference soundfont; no other is heard.
+const char* ProbeSoundFont() { return stream.open ? kRecordingSoundFont : ""; }

@@ -1,0 +1,301 @@
+// The stream music backend: tunes played from their recordings, the ".ogg"
+// beside each ".mid", made by skorvel-render-tunes (named in
+// SKORVEL_RENDER_TUNES). Runs in a copy of Data/ that holds the recordings.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/midi_check.h"
+#include "platform/sdl/tune_recording.h"
+#include "tests/sdl/sdl_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A tag of the recording's comment header, which Vorbis keeps as plain text;
+// -1 when absent.
+int64_t Tag(const std::vector<uint8_t>& ogg, const std::string& name) {
+  const std::string text(ogg.begin(), ogg.end());
+  const size_t at = text.find(name + "=");
+  if (at == std::string::npos) return -1;
+  return std::stoll(text.substr(at + name.size() + 1, 20));
+}
+
+std::string RecordingOf(const std::string& midi) {
+  return midi.substr(0, midi.rfind('.')) + kRecordingExtension;
+}
+
+// Four quarter notes at 96 ticks each: two at 120 beats a minute, two at 240,
+// so 1.5 s to loop over.
+std::string WriteTempoChangeTune(const std::string& name) {
+  std::vector<uint8_t> track;
+  for (int i = 0; i < 4; ++i) {
+    if (i == 2) track.insert(track.end(), {0x00, 0xff, 0x51, 0x03, 0x03, 0xd0, 0x90});
+    const uint8_t note = static_cast<uint8_t>(60 + 4 * i);
+    track.insert(track.end(), {0x00, 0x90, note, 0x60, 0x60, 0x80, note, 0x40});
+  }
+  track.insert(track.end(), {0x00, 0xff, 0x2f, 0x00});
+  std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0,  0,   0,   6,   0,
+                              0,   0,   1,   0,   96, 'M', 'T', 'r', 'k'};
+  PutBE(out, static_cast<uint32_t>(track.size()), 4);
+  out.insert(out.end(), track.begin(), track.end());
+  const std::string path = TempPath(name);
+  WriteBytes(path, out);
+  RecordBeside(path);
+  return path;
+}
+
+class StreamMusic : public SdlPlatformTest {
+ protected:
+  void SetUp() override {
+    if (std::getenv("SKORVEL_RENDER_TUNES") == nullptr) {
+      GTEST_SKIP() << "SKORVEL_RENDER_TUNES does not name the recorder";
+    }
+    ASSERT_TRUE(ProbeAudioOpen());
+  }
+};
+
+// Every tune of the game has its recording, one pass of it long to the
+// sample as the file's tempo map times it, as the live player loops it.
+TEST_F(StreamMusic, EveryTuneIsRecordedToLoopAtTheEndOfItsLongestTrack) {
+  int tunes = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator("Data/Sound")) {
+    if (entry.path().extension() != ".mid") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++tunes;
+    const std::vector<uint8_t> midi = ReadAll(entry.path().string());
+    const std::vector<uint8_t> ogg = ReadAll(RecordingOf(entry.path().string()));
+    ASSERT_FALSE(ogg.empty());
+    const double seconds = MidiSeconds(midi.data(), midi.size());
+    EXPECT_EQ(Tag(ogg, "LOOPLENGTH"), std::llround(seconds * kRecordingRate));
+    // The ringing tail laid over the next pass: under a few seconds.
+    EXPECT_GE(Tag(ogg, "LOOPSTART"), 0);
+    EXPECT_LT(Tag(ogg, "LOOPSTART"), 5 * kRecordingRate);
+    EXPECT_EQ(PlayMusicFile(entry.path().c_str(), kMusicLoop), 0);
+    EXPECT_EQ(ProbeMusicPlaying(), 1);
+  }
+  EXPECT_EQ(tunes, 6);
+  StopMusicFile();
+}
+
+// Recording the same tune again gives the same bytes, whatever was recorded
+// before it in the same run.
+TEST_F(StreamMusic, RecordingIsTheSameOnEveryRun) {
+  const std::string first = WriteTempoChangeTune("again.mid");
+  const std::vector<uint8_t> once = ReadAll(RecordingOf(first));
+  ASSERT_FALSE(once.empty());
+  WriteTuneMidi("again-other.mid", 40, 3);
+  const std::string second = WriteTempoChangeTune("again.mid");
+  EXPECT_TRUE(once == ReadAll(RecordingOf(second)));
+}
+
+// The contract of PlayMusicFile: the recording beside the path asked for, -1
+// and silence when there is none or it is broken, and the platform whole
+// after any of them.
+TEST_F(StreamMusic, PlaysTheRecordingBesideTheTuneAndRefusesBrokenOnes) {
+  const std::string tune = WriteTuneMidi("beside.mid", 60, 2);
+  const std::string recording = RecordingOf(tune);
+  const std::vector<uint8_t> good = ReadAll(recording);
+  ASSERT_FALSE(good.empty());
+
+  EXPECT_EQ(PlayMusicFile(tune.c_str(), kMusicLoop), 0);
+  EXPECT_EQ(ProbeMusicPlaying(), 1);
+  // No MIDI file is needed, and a name without an extension finds it too.
+  std::remove(tune.c_str());
+  EXPECT_EQ(PlayMusicFile(tune.c_str(), kMusicLoop), 0);
+  const std::string bare = tune.substr(0, tune.rfind('.'));
+  EXPECT_EQ(PlayMusicFile(bare.c_str(), kMusicLoop), 0);
+  // A tune without a recording stops what played.
+  const std::string unrecorded = TempPath("unrecorded.mid");
+  WriteBytes(unrecorded, ReadAll("Data/Sound/orc02.mid"));
+  EXPECT_EQ(PlayMusicFile(unrecorded.c_str(), kMusicLoop), -1);
+  EXPECT_EQ(ProbeMusicPlaying(), 0);
+  EXPECT_EQ(PlayMusicFile(nullptr, kMusicLoop), -1);
+
+  struct Broken {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool mayPlay;  // the Vorbis headers are whole: it plays until the cut
+  };
+  std::vector<uint8_t> random(good.size());
+  uint32_t seed = 7;
+  for (uint8_t& b : random) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  std::vector<uint8_t> garbage(good.begin(), good.begin() + 4096);
+  garbage.insert(garbage.end(), random.begin(), random.end());
+  const Broken broken[] = {
+      {"empty", {}, false},
+      {"cut in half", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, true},
+      {"random bytes", random, false},
+      {"garbage after the headers", garbage, true},
+  };
+  for (const Broken& b : broken) {
+    SCOPED_TRACE(b.name);
+    const std::string path =
+        TempPath(std::string("broken-") + std::to_string(&b - broken) + ".mid");
+    WriteBytes(RecordingOf(path), b.bytes);
+    const int32_t result = PlayMusicFile(path.c_str(), kMusicLoop);
+    if (!b.mayPlay) {
+      EXPECT_EQ(result, -1);
+    }
+    // Decoding a damaged stream on the audio thread must not hang the mixer:
+    // the calls below wait for its lock.
+    for (int frame = 0; frame < 6; ++frame) {
+      ASSERT_EQ(PumpWindowEvents(), 0);
+      PresentFrame();
+      SDL_Delay(17);
+    }
+    EXPECT_EQ(StopMusicFile(), 0);
+    EXPECT_EQ(ProbeMusicPlaying(), 0);
+    std::remove(RecordingOf(path).c_str());
+  }
+  EXPECT_EQ(PlayMusicFile("Data/Sound/fantasy01.mid", kMusicLoop), 0);
+  EXPECT_EQ(ProbeMusicPlaying(), 1);
+  StopMusicFile();
+  std::remove(recording.c_str());
+  std::remove(unrecorded.c_str());
+}
+
+// Through SDL's disk audio driver: what the mixer puts out, sample by sample.
+class StreamMix : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    recording = new std::string(TempPath("stream-mix.raw"));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording->c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);  // about ten times faster than real time
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SKORVEL_UNPACED", "1", 0);
+    ChangeWindowMode(1);
+    ASSERT_EQ(PlatformInit(), 0);
+  }
+  static void TearDownTestSuite() {
+    PlatformEnd();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
+    std::remove(recording->c_str());
+    delete recording;
+  }
+  void SetUp() override {
+    if (std::getenv("SKORVEL_RENDER_TUNES") == nullptr) {
+      GTEST_SKIP() << "SKORVEL_RENDER_TUNES does not name the recorder";
+    }
+    ASSERT_TRUE(ProbeAudioOpen());
+  }
+
+  static int64_t Frames() {
+    struct stat info {};
+    return stat(recording->c_str(), &info) == 0 ? info.st_size / 4 : 0;
+  }
+  // Frames [from, to) of the mixer's output, left channel, once written.
+  static std::vector<int16_t> Left(int64_t from, int64_t to) {
+    const Uint32 begun = SDL_GetTicks();
+    while (Frames() < to && SDL_GetTicks() - begun < 60000) SDL_Delay(1);
+    std::vector<int16_t> stereo(static_cast<size_t>(to - from) * 2);
+    std::ifstream in(*recording, std::ios::binary);
+    in.seekg(from * 4);
+    in.read(reinterpret_cast<char*>(stereo.data()),
+            static_cast<std::streamsize>(stereo.size() * 2));
+    std::vector<int16_t> left(stereo.size() / 2);
+    for (size_t i = 0; i < left.size(); ++i) left[i] = stereo[i * 2];
+    return left;
+  }
+
+  // A frame from which on the output holds only what is started now: what
+  // the mixer and the device had buffered before has been written.
+  static int64_t Settled() {
+    const int64_t now = Frames() + 8192;
+    Left(now, now + 1);
+    return now;
+  }
+
+  static std::string* recording;
+};
+
+std::string* StreamMix::recording = nullptr;
+
+double Rms(const std::vector<int16_t>& a, size_t from, size_t count) {
+  double sum = 0.0;
+  for (size_t i = from; i < from + count; ++i) sum += static_cast<double>(a[i]) * a[i];
+  return std::sqrt(sum / static_cast<double>(count));
+}
+
+double RmsOfDifference(const std::vector<int16_t>& a, size_t x, size_t y, size_t count) {
+  double sum = 0.0;
+  for (size_t i = 0; i < count; ++i) {
+    const double d = static_cast<double>(a[x + i]) - a[y + i];
+    sum += d * d;
+  }
+  return std::sqrt(sum / static_cast<double>(count));
+}
+
+// A looping tune comes back to its top one pass later, on every pass, to the
+// sample: here a tune of 1.5 s with a change of tempo in it.
+TEST_F(StreamMix, LoopingTuneComesBackToItsTopOnePassLater) {
+  const std::string tune = WriteTempoChangeTune("loop.mid");
+  const std::vector<uint8_t> ogg = ReadAll(RecordingOf(tune));
+  const int64_t pass = 66150;  // 1.5 s
+  ASSERT_EQ(Tag(ogg, "LOOPLENGTH"), pass);
+  const int64_t tail = Tag(ogg, "LOOPSTART");
+  ASSERT_GT(tail, 0);
+  ASSERT_LT(tail, pass);
+
+  StopMusicFile();
+  const int64_t start = Settled();
+  ASSERT_EQ(PlayMusicFile(tune.c_str(), kMusicLoop), 0);
+  const std::vector<int16_t> out = Left(start, start + 5 * pass);
+  StopMusicFile();
+  size_t onset = 0;
+  while (onset < out.size() && std::abs(out[onset]) <= 4) ++onset;
+  ASSERT_LT(onset, static_cast<size_t>(pass));
+  ASSERT_GE(out.size(), onset + 4 * static_cast<size_t>(pass));
+
+  // Past the tail, each pass is the one before it again: a window of it
+  // matches one pass later and nowhere near that.
+  const size_t window = 4410;
+  const size_t at = onset + static_cast<size_t>(tail) + 2000;
+  const double level = Rms(out, at, window);
+  ASSERT_GT(level, 300.0);
+  for (int later = 1; later <= 3; ++later) {
+    SCOPED_TRACE(later);
+    const size_t next = at + static_cast<size_t>(later * pass);
+    EXPECT_LT(RmsOfDifference(out, at, next, window), level / 100);
+    for (int off : {-64, -8, 8, 64}) {
+      EXPECT_GT(RmsOfDifference(out, at, next + static_cast<size_t>(off), window), level / 20)
+          << off;
+    }
+  }
+  // The first pass starts clean; the second has the first one's tail over
+  // its beginning, as the live synthesizer plays it.
+  const size_t head = static_cast<size_t>(tail) / 2;
+  EXPECT_GT(RmsOfDifference(out, onset, onset + static_cast<size_t>(pass), head),
+            Rms(out, onset, head) / 100);
+  // Played once, the recording plays through and ends: the pass, then the
+  // tail over the next pass's first notes, then silence.
+  const int64_t again = Settled();
+  ASSERT_EQ(PlayMusicFile(tune.c_str(), 1), 0);
+  const std::vector<int16_t> once = Left(again, again + 3 * pass);
+  size_t first = 0;
+  while (first < once.size() && std::abs(once[first]) <= 4) ++first;
+  size_t last = once.size() - 1;
+  while (last > first && std::abs(once[last]) <= 4) --last;
+  EXPECT_GT(last - first, static_cast<size_t>(pass)) << "from " << first << " to " << last;
+  EXPECT_LE(last - first, static_cast<size_t>(pass + tail)) << "from " << first << " to " << last;
+  EXPECT_EQ(ProbeMusicPlaying(), 0);
+}
+
+}  // namespace

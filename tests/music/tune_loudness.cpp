@@ -1,0 +1,105 @@
+// skorvel-tune-loudness-<backend> TUNE.mid [SECONDS]: the loudness of a tune
+// as the mixer puts it out through SDL's disk audio driver, integrated over
+// its first SECONDS (default 45) by ITU-R BS.1770 (libebur128). Built once
+// per music backend, so that the two can be held against each other.
+// Prints "integrated <LUFS> LUFS, peak <dBFS> dBFS, <soundfont>"; exits 1
+// when the tune does not play.
+// Only SDL and the standard library, so that it builds for Windows as well;
+// main stays this program's own.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <ebur128.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_probe.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+
+int64_t Frames(const std::string& file) {
+  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  if (rw == nullptr) return 0;
+  const Sint64 size = SDL_RWsize(rw);
+  SDL_RWclose(rw);
+  return size > 0 ? size / 4 : 0;
+}
+
+std::string TempFolder() {
+  for (const char* name : {"TMPDIR", "TEMP", "TMP"}) {
+    const char* folder = SDL_getenv(name);
+    if (folder != nullptr && folder[0] != '\0') return folder;
+  }
+  return "/tmp";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s TUNE.mid [SECONDS]\n", argv[0]);
+    return 2;
+  }
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 45.0;
+  const std::string recording =
+      TempFolder() + "/skorvel-loudness-" + std::to_string(SDL_GetPerformanceCounter()) + ".raw";
+  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+  SDL_setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+  SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SDL_setenv("SKORVEL_UNPACED", "1", 0);
+  ChangeWindowMode(1);
+  if (PlatformInit() != 0 || !ProbeAudioOpen()) {
+    std::fprintf(stderr, "no audio through the disk driver\n");
+    return 1;
+  }
+  const int64_t start = Frames(recording);
+  const int64_t end = start + static_cast<int64_t>(seconds * kRate);
+  const int played = PlayMusicFile(argv[1], kMusicLoop);
+  const std::string soundFont = ProbeSoundFont();
+  for (int waited = 0; played == 0 && Frames(recording) < end && waited < 120000; ++waited) {
+    SDL_Delay(1);
+  }
+  StopMusicFile();
+  PlatformEnd();
+
+  std::vector<int16_t> samples(static_cast<size_t>(end - start) * 2);
+  FILE* file = std::fopen(recording.c_str(), "rb");
+  size_t got = 0;
+  if (file != nullptr) {
+    std::fseek(file, static_cast<long>(start * 4), SEEK_SET);
+    got = std::fread(samples.data(), sizeof(int16_t), samples.size(), file);
+    std::fclose(file);
+  }
+  std::remove(recording.c_str());
+  if (played != 0 || got != samples.size()) {
+    std::fprintf(stderr, "%s did not play\n", argv[1]);
+    return 1;
+  }
+  ebur128_state* meter = ebur128_init(2, kRate, EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK);
+  double loudness = 0.0;
+  double peak = 0.0;
+  double channelPeak = 0.0;
+  bool ok =
+      meter != nullptr &&
+      ebur128_add_frames_short(meter, samples.data(), samples.size() / 2) == EBUR128_SUCCESS &&
+      ebur128_loudness_global(meter, &loudness) == EBUR128_SUCCESS;
+  for (unsigned channel = 0; ok && channel < 2; ++channel) {
+    ok = ebur128_sample_peak(meter, channel, &channelPeak) == EBUR128_SUCCESS;
+    peak = std::fmax(peak, channelPeak);
+  }
+  ebur128_destroy(&meter);
+  if (!ok || !std::isfinite(loudness)) {
+    std::fprintf(stderr, "%s: silent, or the meter failed\n", argv[1]);
+    return 1;
+  }
+  std::printf("integrated %.2f LUFS, peak %.2f dBFS, %s\n", loudness, 20.0 * std::log10(peak),
+              soundFont.c_str());
+  return 0;
+}
