@@ -50,8 +50,9 @@ class MidiReader {
 };
 
 // Walks one track's events; true when it ends with end-of-track. Adds the
-// track's length in ticks to `ticks`.
-bool TrackWellFormed(MidiReader track, uint64_t& ticks) {
+// track's length in ticks to `ticks`, and its program changes to `programs`
+// when given.
+bool TrackWellFormed(MidiReader track, uint64_t& ticks, MidiPrograms* programs) {
   uint64_t length = 0;
   unsigned running = 0;
   while (!track.Done()) {
@@ -83,6 +84,9 @@ bool TrackWellFormed(MidiReader track, uint64_t& ticks) {
       }
       if (first >= 0x80) return false;
       const unsigned kind = status & 0xf0;
+      if (kind == 0xc0 && programs != nullptr) {
+        programs->programs[status & 0x0f][first >> 6] |= uint64_t{1} << (first & 63);
+      }
       if (kind != 0xc0 && kind != 0xd0) {
         unsigned second = 0;
         if (!track.Byte(second) || second >= 0x80) return false;
@@ -92,9 +96,7 @@ bool TrackWellFormed(MidiReader track, uint64_t& ticks) {
   return false;
 }
 
-}  // namespace
-
-bool MidiWellFormed(const unsigned char* data, size_t size) {
+bool WalkMidi(const unsigned char* data, size_t size, MidiPrograms* programs) {
   if (data == nullptr) {
     return false;
   }
@@ -118,8 +120,24 @@ bool MidiWellFormed(const unsigned char* data, size_t size) {
     }
     MidiReader chunk = file.Sub(chunkSize);
     if (id != 0x4d54726b) continue;  // unknown chunks are allowed and skipped
-    if (!TrackWellFormed(chunk, ticks)) return false;
+    if (!TrackWellFormed(chunk, ticks, programs)) return false;
     ++found;
   }
   return ticks > 0;
+}
+
+}  // namespace
+
+bool MidiWellFormed(const unsigned char* data, size_t size) {
+  return WalkMidi(data, size, nullptr);
+}
+
+bool MidiProgramsUsed(const unsigned char* data, size_t size, MidiPrograms& out) {
+  out = MidiPrograms{};
+  for (auto& channel : out.programs) channel[0] = 1;
+  if (!WalkMidi(data, size, &out)) {
+    out = MidiPrograms{};
+    return false;
+  }
+  return true;
 }

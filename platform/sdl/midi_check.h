@@ -16,3 +16,14 @@
 // end-of-track, and the longest track lasts at least one tick. Chunks of
 // other kinds are skipped. Reads nothing outside data[0..size).
 bool MidiWellFormed(const unsigned char* data, size_t size);
+
+// The programs a MIDI file selects, per channel; bit p of programs[c] is set
+// when the file sends program change p on channel c. Every channel also
+// counts program 0, which it sounds with until a program change.
+struct MidiPrograms {
+  uint64_t programs[16][2];
+};
+
+// Fills `out` for a file that MidiWellFormed accepts; false (and `out`
+// empty) for any other.
+bool MidiProgramsUsed(const unsigned char* data, size_t size, MidiPrograms& out);
