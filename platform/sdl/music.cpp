@@ -304,6 +304,8 @@ int32_t StartPlayerLocked(const Tune& tune, int32_t mode) {
 // them over, then loads the instruments of each tune asked for and starts
 // it, until EndMusic.
 int LoadMusic(void* /*unused*/) {
+  // On two cores the game's own start-up comes first.
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
   void* settings = music.api.newSettings();
   void* synth = nullptr;
   std::string path;
@@ -317,6 +319,10 @@ int LoadMusic(void* /*unused*/) {
     music.api.settingsSetNum(settings, "synth.gain", kSynthGain);
     music.api.settingsSetInt(settings, "synth.midi-channels", kChannels);
     music.api.settingsSetInt(settings, "synth.dynamic-sample-loading", 1);
+    // FluidSynth would lock every loaded sample into memory; the game has
+    // no use for that, and it makes loading slower and resident memory
+    // larger.
+    music.api.settingsSetInt(settings, "synth.lock-memory", 0);
     synth = music.api.newSynth(settings);
   }
   if (synth != nullptr) {
@@ -476,6 +482,16 @@ int32_t ProbeMusicPlaying() {
       (music.player != nullptr && music.api.playerGetStatus(music.player) == kFluidPlayerPlaying);
   SDL_UnlockMutex(music.lock);
   return playing ? 1 : 0;
+}
+
+int32_t ProbeMusicWaiting() {
+  if (!MusicReady()) {
+    return 0;
+  }
+  SDL_LockMutex(music.lock);
+  const bool waiting = music.waiting != nullptr;
+  SDL_UnlockMutex(music.lock);
+  return waiting ? 1 : 0;
 }
 
 const char* ProbeSoundFont() {

@@ -25,6 +25,8 @@ bool ProbeAudioOpen();
 // 1 while a tune plays (a tune played once stops at its end), or waits for
 // its instruments to load.
 int32_t ProbeMusicPlaying();
+// 1 while the tune asked for waits for its instruments to load.
+int32_t ProbeMusicWaiting();
 // The soundfont the music plays with, as found; empty without music and
 // while it is still loading.
 const char* ProbeSoundFont();

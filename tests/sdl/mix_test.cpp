@@ -349,6 +349,37 @@ INSTANTIATE_TEST_SUITE_P(EveryTune, Mix,
                                   TestName(std::get<1>(tuneAndFont.param));
                          });
 
+// The output stage alone, on a plain tone: 8000 in a sound comes out lifted
+// by the stage's gain, and three plays of it started together (24,000, over
+// full scale once lifted) come out held under the ceiling with no clipped
+// sample, the loudness meter's true peak under -1 dBTP.
+TEST_F(DiskMix, OutputStageLiftsTheMixAndHoldsItsPeaksUnderTheCeiling) {
+  Start(kTimGM6mb);
+  if (HasFatalFailure()) return;
+  const int32_t tone = LoadSoundEffect(WriteToneWav("stage.wav", 500).c_str(), 3, -1);
+  ASSERT_GE(tone, 0);
+  const auto played = [tone](int plays) {
+    const int64_t quiet = Quiet();
+    SDL_LockAudio();
+    for (int i = 0; i < plays; ++i) EXPECT_EQ(PlaySoundEffect(tone, kSoundBackground, 1), 0);
+    SDL_UnlockAudio();
+    const int64_t at = Onset(quiet);
+    return Recorded(at, at + kRate / 2);
+  };
+  const Level once = Measure(played(1), kRate / 2);
+  EXPECT_NEAR(once.peak, 8000 * 1.496, 8000 * 0.02);
+
+  const std::vector<int16_t> three = played(3);
+  const Level together = Measure(three, kRate / 2);
+  const Loudness loudness = MeterLoudness(three);
+  std::printf("one tone peak %d; three together peak %d, true peak %.2f dBTP\n", once.peak,
+              together.peak, loudness.truePeak);
+  EXPECT_GT(together.peak, 24000);  // limited, not turned down as a whole
+  EXPECT_LE(together.peak, 26100);
+  EXPECT_EQ(together.atFullScale, 0u);
+  EXPECT_LE(loudness.truePeak, kTruePeakMost);
+}
+
 // What a player hears over the first minutes: the title tune, the menus, then
 // a game at a lively pace, with a lock every two seconds and a clear
 // every third lock. Seconds from the title tune's start.
