@@ -11,9 +11,9 @@
 // a fresh player always starts at the top.
 //
 // The soundfont is loaded on a thread of its own, so that the first picture
-// never waits for it, and with FluidSynth's dynamic sample loading, so that
-// only the instruments the tunes use take memory (FluidR3 is 141 MB, of which
-// the six tunes need a few). FluidSynth loads an instrument's samples when a
+// never waits for it, and a large one with FluidSynth's dynamic sample
+// loading, so that only the instruments the tunes use take memory (FluidR3
+// is 141 MB, of which the six tunes need a few). FluidSynth loads an instrument's samples when a
 // channel selects it; the player would do that inside the audio callback, a
 // gap of tens of milliseconds at every new instrument. So before a tune first
 // plays, the same thread selects each of its programs on a spare channel of
@@ -173,22 +173,34 @@ void RenderMusic(void* /*unused*/, Uint8* stream, int length) {
   SDL_UnlockMutex(music.lock);
 }
 
+// Soundfonts larger than this load only the instruments the tunes use; a
+// smaller one is read whole at once, and nothing more loads while the game
+// runs. TimGM6mb is 6 MB, FluidR3 141 MB.
+constexpr Sint64 kWholeSoundFontMost = 32 * 1024 * 1024;
+
+int LoadSoundFontFile(void* settings, void* synth, const char* path) {
+  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  if (file == nullptr) return -1;
+  const Sint64 size = SDL_RWsize(file);
+  SDL_RWclose(file);
+  music.api.settingsSetInt(settings, "synth.dynamic-sample-loading",
+                           size > kWholeSoundFontMost ? 1 : 0);
+  return music.api.synthSfload(synth, path, 1);
+}
+
 // The soundfont's id in `synth`, or -1; `path` is the file loaded.
-int LoadSoundFont(void* synth, std::string& path) {
+int LoadSoundFont(void* settings, void* synth, std::string& path) {
   const char* chosen = SDL_getenv("SDL_SOUNDFONTS");
   if (chosen != nullptr && chosen[0] != '\0') {
     path = chosen;
     path = path.substr(0, path.find(':'));
-    return music.api.synthSfload(synth, path.c_str(), 1);
+    return LoadSoundFontFile(settings, synth, path.c_str());
   }
   for (const char* candidate : kSoundFonts) {
-    if (SDL_RWops* file = SDL_RWFromFile(candidate, "rb")) {
-      SDL_RWclose(file);
-      const int id = music.api.synthSfload(synth, candidate, 1);
-      if (id >= 0) {
-        path = candidate;
-        return id;
-      }
+    const int id = LoadSoundFontFile(settings, synth, candidate);
+    if (id >= 0) {
+      path = candidate;
+      return id;
     }
   }
   return -1;
@@ -318,7 +330,6 @@ int LoadMusic(void* /*unused*/) {
     music.api.settingsSetNum(settings, "synth.sample-rate", frequency);
     music.api.settingsSetNum(settings, "synth.gain", kSynthGain);
     music.api.settingsSetInt(settings, "synth.midi-channels", kChannels);
-    music.api.settingsSetInt(settings, "synth.dynamic-sample-loading", 1);
     // FluidSynth would lock every loaded sample into memory; the game has
     // no use for that, and it makes loading slower and resident memory
     // larger.
@@ -326,7 +337,7 @@ int LoadMusic(void* /*unused*/) {
     synth = music.api.newSynth(settings);
   }
   if (synth != nullptr) {
-    id = LoadSoundFont(synth, path);
+    id = LoadSoundFont(settings, synth, path);
   }
   if (id >= 0) {
     music.api.synthSetGain(synth, static_cast<float>(kSynthGain * SoundFontFactor(path)));
