@@ -248,6 +248,17 @@ class DiskMix : public ::testing::Test {
     }
   }
 
+  // The first play of a tune may wait for its instruments to load, in real
+  // time, which the mixer racing ahead here would stretch into seconds of
+  // silence: each tune is started once and stopped when they are in.
+  static void LoadInstruments(const char* tune) {
+    ASSERT_EQ(PlayMusicFile(tune, kMusicLoop), 0);
+    const Uint32 begun = SDL_GetTicks();
+    while (ProbeMusicWaiting() != 0 && SDL_GetTicks() - begun < 20000) SDL_Delay(5);
+    EXPECT_EQ(ProbeMusicWaiting(), 0);
+    StopMusicFile();
+  }
+
   static int32_t EffectHandle(const char* name) {
     for (size_t i = 0; i < std::size(kEffects); ++i)
       if (std::string(kEffects[i]) == name) return effects[i].handle;
@@ -292,6 +303,7 @@ TEST_P(Mix, TuneSitsUnderTheEffectsAndNothingClipsAtItsLoudest) {
   if (HasFatalFailure()) return;
   const std::string tune = std::string("Data/Sound/") + tuneName;
   const int64_t length = (std::getenv("SKORVEL_LONG") != nullptr ? 95 : 6) * int64_t{kRate};
+  LoadInstruments(tune.c_str());
   int64_t at = Quiet();
   ASSERT_EQ(PlayMusicFile(tune.c_str(), kMusicLoop), 0);
   at = Onset(at);
@@ -457,15 +469,7 @@ class Played : public DiskMix {
     for (const Cue& cue : cueing.cues) {
       cueing.handles.push_back(cue.tune == nullptr ? EffectHandle(cue.effect) : -1);
     }
-    // Each tune once before: the first play of a tune waits for its
-    // instruments to load, in real time, which the mixer racing ahead here
-    // would stretch into seconds of silence.
-    for (const char* tune : {kTitleTune, kGameTune}) {
-      const int64_t before = Quiet();
-      EXPECT_EQ(PlayMusicFile(tune, kMusicLoop), 0);
-      Onset(before);
-      StopMusicFile();
-    }
+    for (const char* tune : {kTitleTune, kGameTune}) LoadInstruments(tune);
     const int64_t quiet = Quiet();
     SDL_LockAudio();
     EXPECT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, CueDueEffects, nullptr, nullptr), 0);
