@@ -4,8 +4,17 @@
 //   --startup[=N]   spawns this program N times (default 10) in the child mode
 //                   below and reports the time from spawning to the first
 //                   presented frame: exec, loading the libraries, starting
-//                   SDL, loading every font, picture and sound, starting the
-//                   title tune, and one whole title frame.
+//                   SDL, loading every font, picture and sound, asking for the
+//                   title tune, and one whole title frame. Beside it, the same
+//                   for a bare SDL2 program that starts the same libraries
+//                   and presents one empty frame; then, for the game, when
+//                   the title tune starts sounding, and the resident memory
+//                   of each a second later. Once with each soundfont
+//                   installed of TimGM6mb and FluidR3, and once without any.
+//   --tune-changes  with each soundfont, every tune started twice on the
+//                   title screen, paced: the longest the synthesizer took in
+//                   one audio callback at a tune's first and at its later
+//                   starts, against the callback's period.
 //   --memory        plays a few thousand frames of every screen and reports
 //                   the resident memory after each lap, to show it stays flat.
 //   --pacing[=N]    CPU per frame paced and unpaced, on the title and in play,
@@ -15,6 +24,10 @@
 // Headless: the dummy video and audio drivers unless the environment names
 // others. The working directory becomes the source tree, where Data/ is.
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,51 +46,202 @@
 #include "bench/scenes.h"
 #include "platform/platform.h"
 #include "platform/sdl/pacing.h"
+#include "platform/sdl/sdl_probe.h"
 
 namespace {
 
 constexpr const char* kChildFlag = "--startup-child";
+constexpr const char* kBareChildFlag = "--startup-bare-child";
+constexpr const char* kTuneChildFlag = "--tune-changes-child";
+
+constexpr const char* kSoundFonts[][2] = {
+    {"no soundfont", "/nonexistent.sf2"},
+    {"TimGM6mb", "/usr/share/sounds/sf2/TimGM6mb.sf2"},
+    {"FluidR3", "/usr/share/sounds/sf2/FluidR3_GM.sf2"},
+};
+
+bool Installed(const char* path) {
+  return access(path, R_OK) == 0 || std::strcmp(path, kSoundFonts[0][1]) == 0;
+}
+
+// Resident memory a second after `from`, running paced frames when `game`.
+int64_t SettledRssKb(bool game) {
+  const int64_t until = MonotonicNs() + 1000000000;
+  while (MonotonicNs() < until) {
+    if (game) {
+      RunFramePass();
+    } else {
+      SDL_Delay(10);
+    }
+  }
+  return ReadStatusKb("VmRSS");
+}
 
 // Paced like the real game: the first present is held to 16.7 ms after the
-// platform started only if loading took less than that.
+// platform started only if loading took less than that. Prints the first
+// present, when the title tune began to sound (0 if it did not within 3 s)
+// and the resident memory a second later.
 int RunStartupChild() {
   Headless(false);
   if (StartGame() != 0 || !RunFramePass()) {
     return 1;
   }
   const int64_t presented = MonotonicNs();
-  std::printf("%lld\n", static_cast<long long>(presented));
+  int64_t sounding = 0;
+  while (MonotonicNs() - presented < 3000000000 && RunFramePass()) {
+    if (ProbeSoundFont()[0] != '\0' && ProbeMusicWaiting() == 0 && ProbeMusicPlaying() == 1) {
+      sounding = MonotonicNs();
+      break;
+    }
+  }
+  const int64_t rss = SettledRssKb(true);
+  std::printf("%lld %lld %lld\n", static_cast<long long>(presented),
+              static_cast<long long>(sounding), static_cast<long long>(rss));
   std::fflush(stdout);
   PlatformEnd();
   return 0;
 }
 
-// Nanoseconds from just before fork to the child's first present, or -1.
-int64_t SpawnOnce() {
+// The least a program with these libraries does before its first picture.
+int RunBareChild() {
+  Headless(false);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER) != 0) return 1;
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  TTF_Init();
+  Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
+  SDL_Window* window =
+      SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480, 0);
+  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (renderer == nullptr) return 1;
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+  const int64_t presented = MonotonicNs();
+  const int64_t rss = SettledRssKb(false);
+  std::printf("%lld 0 %lld\n", static_cast<long long>(presented), static_cast<long long>(rss));
+  std::fflush(stdout);
+  Mix_CloseAudio();
+  SDL_Quit();
+  return 0;
+}
+
+struct StartupRun {
+  double presentMs = 0;
+  double soundingMs = 0;  // after the first present
+  double rssMb = 0;
+};
+
+bool SpawnStartup(const char* flag, StartupRun& run) {
   const int64_t start = MonotonicNs();
   std::string output;
-  if (!SpawnSelf({kChildFlag}, output)) {
-    return -1;
+  if (!SpawnSelf({flag}, output)) {
+    return false;
   }
-  return std::strtoll(output.c_str(), nullptr, 10) - start;
+  long long presented = 0, sounding = 0, rss = 0;
+  if (std::sscanf(output.c_str(), "%lld %lld %lld", &presented, &sounding, &rss) != 3) {
+    return false;
+  }
+  run.presentMs = static_cast<double>(presented - start) / 1e6;
+  run.soundingMs = sounding > 0 ? static_cast<double>(sounding - presented) / 1e6 : -1.0;
+  run.rssMb = static_cast<double>(rss) / 1024.0;
+  return true;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 int RunStartup(int runs) {
-  std::vector<double> ms;
-  for (int i = 0; i < runs; ++i) {
-    const int64_t ns = SpawnOnce();
-    if (ns < 0) {
-      std::fprintf(stderr, "start-up run %d failed\n", i + 1);
+  for (const auto& [name, path] : kSoundFonts) {
+    if (!Installed(path)) {
+      std::printf("%s: not installed\n", name);
+      continue;
+    }
+    setenv("SDL_SOUNDFONTS", path, 1);
+    std::vector<double> game, bare, sounding, gameRss, bareRss;
+    // Alternating, so that a change in the machine's load weighs on both.
+    for (int i = 0; i < runs; ++i) {
+      StartupRun g, b;
+      if (!SpawnStartup(kChildFlag, g) || !SpawnStartup(kBareChildFlag, b)) {
+        std::fprintf(stderr, "start-up run %d failed\n", i + 1);
+        return 1;
+      }
+      game.push_back(g.presentMs);
+      sounding.push_back(g.soundingMs);
+      gameRss.push_back(g.rssMb);
+      bare.push_back(b.presentMs);
+      bareRss.push_back(b.rssMb);
+    }
+    const double worstSounding = *std::max_element(sounding.begin(), sounding.end());
+    const bool allSounded = *std::min_element(sounding.begin(), sounding.end()) >= 0;
+    std::printf(
+        "%s, %d runs each: first present median %.1f ms (min %.1f, max %.1f), bare SDL2 "
+        "program median %.1f ms (min %.1f, max %.1f): %.2f x\n",
+        name, runs, Median(game), *std::min_element(game.begin(), game.end()),
+        *std::max_element(game.begin(), game.end()), Median(bare),
+        *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()),
+        Median(game) / Median(bare));
+    if (allSounded) {
+      std::printf("  title tune sounding after the first present: median %.0f ms, worst %.0f ms\n",
+                  Median(sounding), worstSounding);
+    } else {
+      std::printf("  title tune sounding after the first present: not within 3 s in some runs\n");
+    }
+    std::printf("  resident memory a second later: game median %.1f MB, bare median %.1f MB\n",
+                Median(gameRss), Median(bareRss));
+  }
+  unsetenv("SDL_SOUNDFONTS");
+  return 0;
+}
+
+// Every tune twice, half a second each, on the paced title screen. Prints
+// the longest render at first starts and at later ones, in microseconds.
+int RunTuneChild() {
+  Headless(false);
+  if (StartGame() != 0) return 1;
+  const int64_t begun = MonotonicNs();
+  while (ProbeSoundFont()[0] == '\0' && MonotonicNs() - begun < 5000000000) RunFramePass();
+  if (ProbeSoundFont()[0] == '\0') return 1;
+  const char* const tunes[] = {"Data/Sound/fantasy01.mid", "Data/Sound/fantasy04.mid",
+                               "Data/Sound/up01.mid",      "Data/Sound/A.mid",
+                               "Data/Sound/A'.mid",        "Data/Sound/orc02.mid"};
+  uint64_t longest[2] = {0, 0};
+  for (int round = 0; round < 2; ++round) {
+    for (const char* tune : tunes) {
+      ProbeLongestMusicRenderNs();
+      PlayMusicFile(tune, kMusicLoop);
+      const int64_t from = MonotonicNs();
+      while (MonotonicNs() - from < 500000000) RunFramePass();
+      longest[round] = std::max(longest[round], ProbeLongestMusicRenderNs());
+    }
+  }
+  std::printf("%llu %llu\n", static_cast<unsigned long long>(longest[0] / 1000),
+              static_cast<unsigned long long>(longest[1] / 1000));
+  std::fflush(stdout);
+  PlatformEnd();
+  return 0;
+}
+
+int RunTuneChanges() {
+  // The mixer's buffer: 1024 frames at 44.1 kHz.
+  const double periodMs = 1024.0 / 44.1;
+  for (const auto& [name, path] : kSoundFonts) {
+    if (!Installed(path) || path == kSoundFonts[0][1]) continue;
+    setenv("SDL_SOUNDFONTS", path, 1);
+    std::string output;
+    unsigned long long first = 0, again = 0;
+    if (!SpawnSelf({kTuneChildFlag}, output) ||
+        std::sscanf(output.c_str(), "%llu %llu", &first, &again) != 2) {
+      std::fprintf(stderr, "%s: the tune changes did not run\n", name);
       return 1;
     }
-    ms.push_back(static_cast<double>(ns) / 1e6);
+    std::printf(
+        "%s: longest music render in one audio callback: %.2f ms at a tune's first start, "
+        "%.2f ms at later starts (the callback's period %.1f ms, half of it %.1f ms)\n",
+        name, static_cast<double>(first) / 1000.0, static_cast<double>(again) / 1000.0, periodMs,
+        periodMs / 2);
   }
-  const double first = ms.front();
-  std::sort(ms.begin(), ms.end());
-  std::printf(
-      "start-up to first presented frame, %d runs: first %.1f ms, min %.1f ms, "
-      "median %.1f ms, max %.1f ms\n",
-      runs, first, ms.front(), ms[ms.size() / 2], ms.back());
+  unsetenv("SDL_SOUNDFONTS");
   return 0;
 }
 
@@ -195,6 +359,15 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], kChildFlag) == 0) {
       return RunStartupChild();
+    }
+    if (std::strcmp(argv[i], kBareChildFlag) == 0) {
+      return RunBareChild();
+    }
+    if (std::strcmp(argv[i], kTuneChildFlag) == 0) {
+      return RunTuneChild();
+    }
+    if (std::strcmp(argv[i], "--tune-changes") == 0) {
+      return RunTuneChanges();
     }
     if (std::strncmp(argv[i], "--startup", 9) == 0) {
       const int runs = argv[i][9] == '=' ? std::atoi(argv[i] + 10) : 10;

@@ -59,8 +59,9 @@ struct TempoChange {
 
 // Walks one track's events; true when it ends with end-of-track. Raises
 // `ticks` to the track's length in ticks; adds its tempo changes to `tempos`
-// when given.
-bool TrackWellFormed(MidiReader track, uint64_t& ticks, std::vector<TempoChange>* tempos) {
+// and its program changes to `programs` when given.
+bool TrackWellFormed(MidiReader track, uint64_t& ticks, std::vector<TempoChange>* tempos,
+                     MidiPrograms* programs) {
   uint64_t length = 0;
   unsigned running = 0;
   while (!track.Done()) {
@@ -99,6 +100,9 @@ bool TrackWellFormed(MidiReader track, uint64_t& ticks, std::vector<TempoChange>
       }
       if (first >= 0x80) return false;
       const unsigned kind = status & 0xf0;
+      if (kind == 0xc0 && programs != nullptr) {
+        programs->programs[status & 0x0f][first >> 6] |= uint64_t{1} << (first & 63);
+      }
       if (kind != 0xc0 && kind != 0xd0) {
         unsigned second = 0;
         if (!track.Byte(second) || second >= 0x80) return false;
@@ -109,9 +113,9 @@ bool TrackWellFormed(MidiReader track, uint64_t& ticks, std::vector<TempoChange>
 }
 
 // The whole check; also gives the longest track's length in ticks, the
-// header's division and, when asked, every tempo change.
+// header's division and, when asked, every tempo change and program change.
 bool Walk(const unsigned char* data, size_t size, uint64_t& ticks, uint32_t& division,
-          std::vector<TempoChange>* tempos) {
+          std::vector<TempoChange>* tempos, MidiPrograms* programs) {
   if (data == nullptr) {
     return false;
   }
@@ -134,7 +138,7 @@ bool Walk(const unsigned char* data, size_t size, uint64_t& ticks, uint32_t& div
     }
     MidiReader chunk = file.Sub(chunkSize);
     if (id != 0x4d54726b) continue;  // unknown chunks are allowed and skipped
-    if (!TrackWellFormed(chunk, ticks, tempos)) return false;
+    if (!TrackWellFormed(chunk, ticks, tempos, programs)) return false;
     ++found;
   }
   return ticks > 0;
@@ -145,14 +149,14 @@ bool Walk(const unsigned char* data, size_t size, uint64_t& ticks, uint32_t& div
 bool MidiWellFormed(const unsigned char* data, size_t size) {
   uint64_t ticks = 0;
   uint32_t division = 0;
-  return Walk(data, size, ticks, division, nullptr);
+  return Walk(data, size, ticks, division, nullptr, nullptr);
 }
 
 double MidiSeconds(const unsigned char* data, size_t size) {
   uint64_t ticks = 0;
   uint32_t division = 0;
   std::vector<TempoChange> tempos;
-  if (!Walk(data, size, ticks, division, &tempos)) {
+  if (!Walk(data, size, ticks, division, &tempos, nullptr)) {
     return -1.0;
   }
   if ((division & 0x8000) != 0) {
@@ -176,4 +180,16 @@ double MidiSeconds(const unsigned char* data, size_t size) {
     micros = change.microsPerQuarter;
   }
   return seconds + static_cast<double>(ticks - at) * micros / (1e6 * division);
+}
+
+bool MidiProgramsUsed(const unsigned char* data, size_t size, MidiPrograms& out) {
+  out = MidiPrograms{};
+  for (auto& channel : out.programs) channel[0] = 1;
+  uint64_t ticks = 0;
+  uint32_t division = 0;
+  if (!Walk(data, size, ticks, division, nullptr, &out)) {
+    out = MidiPrograms{};
+    return false;
+  }
+  return true;
 }

@@ -21,3 +21,14 @@ bool MidiWellFormed(const unsigned char* data, size_t size);
 // changes (120 beats a minute before the first): the time after which a
 // looping player starts the tune again. -1 when the file is not well formed.
 double MidiSeconds(const unsigned char* data, size_t size);
+
+// The programs a MIDI file selects, per channel; bit p of programs[c] is set
+// when the file sends program change p on channel c. Every channel also
+// counts program 0, which it sounds with until a program change.
+struct MidiPrograms {
+  uint64_t programs[16][2];
+};
+
+// Fills `out` for a file that MidiWellFormed accepts; false (and `out`
+// empty) for any other.
+bool MidiProgramsUsed(const unsigned char* data, size_t size, MidiPrograms& out);

@@ -22,10 +22,17 @@ void ProbeFlushRenderer();
 void ProbeSeedRandom(uint32_t seed);
 // Whether the mixer opened an audio device.
 bool ProbeAudioOpen();
-// 1 while a tune plays (a tune played once stops at its end).
+// 1 while a tune plays (a tune played once stops at its end), or waits for
+// its instruments to load.
 int32_t ProbeMusicPlaying();
-// The soundfont the music plays with, as found; empty without music.
+// 1 while the tune asked for waits for its instruments to load.
+int32_t ProbeMusicWaiting();
+// The soundfont the music plays with, as found; empty without music and
+// while it is still loading.
 const char* ProbeSoundFont();
+// The longest time the synthesizer took to render one buffer of the audio
+// callback since the last call, in nanoseconds; then starts again.
+uint64_t ProbeLongestMusicRenderNs();
 // The mixer channel that buffer `buffer` of a sound plays on, or -1.
 int32_t ProbeSoundChannel(int32_t sound, int32_t buffer);
 // 1 once the first frames have shown that presents wait for the vertical

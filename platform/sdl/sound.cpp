@@ -6,10 +6,22 @@
 // cuts the one that started first. Without an audio device the game runs
 // silent: loads return -1 and every other call returns at once. The music
 // itself is in music.cpp; this file starts and ends it with the device.
+//
+// The mixer's output goes through one stage of our own before the device:
+// a gain that brings the whole game to the loudness players expect of a game
+// (about -24 LUFS over a played game), and a look-ahead limiter that keeps
+// the rare moments where several effects land on the music's loudest notes
+// under the ceiling. The sources themselves are mixed with headroom, so the
+// mixer's own sum never saturates before this stage; the gain comes after
+// the sum, and the limiter after the gain. It acts on whatever feeds the
+// mixer, so the music sounds at the same level however it is produced.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <vector>
 
 #include "platform/platform.h"
@@ -36,6 +48,73 @@ struct SoundState {
 };
 
 SoundState sound;
+
+// +3.5 dB: the effects and the music were balanced against each other with
+// enough headroom that three effects over the music's loudest moment stay
+// under full scale; this is the level the whole mix then needs to sit at a
+// game's loudness.
+constexpr float kOutputGain = 1.496f;
+// -2 dBFS on samples: true peaks between samples come out under -1 dBTP.
+constexpr float kCeiling = 26028.0f;
+// 1.5 ms at 44.1 kHz: long enough that the gain ramps down without a click
+// before a peak reaches the output, short enough to be no delay at all.
+constexpr int kLookAhead = 64;
+// The gain comes back over about 80 ms, so a limited peak does not pump.
+constexpr float kReleasePerFrame = 1.0f / (0.08f * 44100.0f);
+
+// Each frame's gain is the least that any frame of the window after it needs
+// (released slowly back up to 1), averaged over that window: linear ramps
+// that have reached what a peak needs by the time it leaves the delay line.
+constexpr int kWindow = kLookAhead + 1;
+
+struct Limiter {
+  std::array<int16_t, kLookAhead * 2> delayed{};  // interleaved stereo frames
+  std::array<float, kWindow> needed{};            // the gain each frame needs
+  std::array<float, kWindow> held{};              // the released envelope
+  double heldSum = kWindow;
+  float envelope = 1.0f;
+  int atDelay = 0;
+  int atWindow = 0;
+};
+
+Limiter limiter;
+
+void ResetLimiter() {
+  limiter = Limiter{};
+  limiter.needed.fill(1.0f);
+  limiter.held.fill(1.0f);
+}
+
+int16_t ToSample(float value) {
+  return static_cast<int16_t>(std::lround(std::clamp(value, -32767.0f, 32767.0f)));
+}
+
+// The mixer's post-mix hook, on the audio thread, over the whole mixed
+// stream: signed 16-bit stereo, as the device was opened.
+void ShapeOutput(void* /*unused*/, Uint8* stream, int length) {
+  int16_t* samples = reinterpret_cast<int16_t*>(stream);
+  const int frames = length / 4;
+  Limiter& l = limiter;
+  for (int i = 0; i < frames; ++i) {
+    const float peak =
+        std::max(std::abs(samples[2 * i]), std::abs(samples[2 * i + 1])) * kOutputGain;
+    l.needed[l.atWindow] = peak > kCeiling ? kCeiling / peak : 1.0f;
+    const float windowNeeds = *std::min_element(l.needed.begin(), l.needed.end());
+    l.envelope = std::min(windowNeeds, std::min(1.0f, l.envelope + kReleasePerFrame));
+    l.heldSum += l.envelope - l.held[l.atWindow];
+    l.held[l.atWindow] = l.envelope;
+    l.atWindow = (l.atWindow + 1) % kWindow;
+    const float gain = std::min(1.0f, static_cast<float>(l.heldSum / kWindow)) * kOutputGain;
+    int16_t* delayed = &l.delayed[2 * l.atDelay];
+    const int16_t left = delayed[0];
+    const int16_t right = delayed[1];
+    delayed[0] = samples[2 * i];
+    delayed[1] = samples[2 * i + 1];
+    l.atDelay = (l.atDelay + 1) % kLookAhead;
+    samples[2 * i] = ToSample(left * gain);
+    samples[2 * i + 1] = ToSample(right * gain);
+  }
+}
 
 const SoundEffect* Effect(int32_t handle) {
   if (!sound.open || handle < 0 || handle >= static_cast<int32_t>(sound.effects.size())) {
@@ -74,6 +153,8 @@ void StartSound() {
   }
   sound.open = true;
   Mix_AllocateChannels(0);
+  ResetLimiter();
+  Mix_SetPostMix(ShapeOutput, nullptr);
   StartMusic();
 }
 
@@ -83,6 +164,7 @@ void EndSound() {
   }
   Mix_HaltChannel(-1);
   EndMusic();
+  Mix_SetPostMix(nullptr, nullptr);
   for (SoundEffect& effect : sound.effects) {
     Mix_FreeChunk(effect.chunk);
   }

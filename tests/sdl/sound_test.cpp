@@ -80,6 +80,10 @@ TEST_F(Sound, LoopModeRepeats) {
 // A change of tune must not stall a frame, and every play of a tune starts
 // it from its beginning, also when it was heard before.
 TEST_F(Sound, MusicPlaysAndTuneChangesAreCheap) {
+  // The soundfont loads beside the game; a tune's length is measured once
+  // it is in.
+  for (int waited = 0; ProbeSoundFont()[0] == '\0' && waited < 20000; waited += 5) SDL_Delay(5);
+  ASSERT_STRNE(ProbeSoundFont(), "") << "no synthesizer or no soundfont";
   const std::string shortTune = WriteTuneMidi("short.mid", 60, 2);  // 1 s
   const std::string longTune = WriteTuneMidi("long.mid", 64, 8);    // 4 s
   ASSERT_EQ(PlayMusicFile(longTune.c_str(), kMusicLoop), 0);
