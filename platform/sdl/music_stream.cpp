@@ -127,3 +127,10 @@ int32_t ProbeMusicPlaying() { return stream.playing != nullptr && Mix_PlayingMus
 
 // The recordings were made with the reference soundfont; no other is heard.
 const char* ProbeSoundFont() { return stream.open ? kRecordingSoundFont : ""; }
+
+// A recording needs no instruments loaded: it starts at once.
+int32_t ProbeMusicWaiting() { return 0; }
+
+// The mixer decodes the recordings inside its own callback, where this
+// backend has no hook to time it; only the synthesizer's render is timed.
+uint64_t ProbeLongestMusicRenderNs() { return 0; }
