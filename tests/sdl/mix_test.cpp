@@ -80,26 +80,26 @@ class Mix : public ::testing::TestWithParam<const char*> {
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     savedDriver = driver != nullptr ? new std::string(driver) : nullptr;
     recording = new std::string(TempPath("mix.raw"));
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", recording->c_str(), 1);
+    SetEnv("SDL_AUDIODRIVER", "disk", true);
+    SetEnv("SDL_DISKAUDIOFILE", recording->c_str(), true);
     // The driver sleeps this many milliseconds per buffer of 1024 frames
     // (by default 23, as long as the buffer sounds): the mix runs about ten
     // times faster than real time, and silence does not race into gigabytes.
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SKORVEL_UNPACED", "1", 0);
+    SetEnv("SDL_DISKAUDIODELAY", "1", true);
+    SetEnv("SDL_VIDEODRIVER", "dummy", false);
+    SetEnv("SKORVEL_UNPACED", "1", false);
     ChangeWindowMode(1);
     ASSERT_EQ(PlatformInit(), 0);
   }
   static void TearDownTestSuite() {
     PlatformEnd();
     if (savedDriver != nullptr) {
-      setenv("SDL_AUDIODRIVER", savedDriver->c_str(), 1);
+      SetEnv("SDL_AUDIODRIVER", savedDriver->c_str(), true);
     } else {
-      unsetenv("SDL_AUDIODRIVER");
+      UnsetEnv("SDL_AUDIODRIVER");
     }
-    unsetenv("SDL_DISKAUDIOFILE");
-    unsetenv("SDL_DISKAUDIODELAY");
+    UnsetEnv("SDL_DISKAUDIOFILE");
+    UnsetEnv("SDL_DISKAUDIODELAY");
     std::remove(recording->c_str());
     delete savedDriver;
     delete recording;
