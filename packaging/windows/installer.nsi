@@ -4,7 +4,8 @@
 ; where list.nsh holds the install and uninstall lines of every staged file, so
 ; the uninstaller removes exactly what was put in place and nothing a player
 ; added beside it.
-Unicode true
+; 64-bit like the game it installs: Program Files, not Program Files (x86).
+Target amd64-unicode
 ManifestDPIAware true
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
@@ -51,6 +52,8 @@ FunctionEnd
 Section "Install"
   !insertmacro InstallFiles
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; The shortcut starts the game in its own folder.
+  SetOutPath "$INSTDIR"
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\skorvel-blimet.exe" "" \
     "$INSTDIR\skorvel-blimet.exe" 0
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${NAME}"

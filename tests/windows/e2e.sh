@@ -25,6 +25,18 @@ use_exe() {
   chmod +x "$GAME"
 }
 
+# Under Wine the window shows black for a few seconds while Direct3D starts:
+# the title is waited for, up to 30 s, then checked once more to say why not.
+see_title() {  # label, shot name
+  local i
+  for i in $(seq 1 60); do
+    shot "$2"
+    (title_shows_its_picture "$1") 2>/dev/null && return 0
+    sleep 0.5
+  done
+  title_shows_its_picture "$1"
+}
+
 quit_with_escape() {  # label
   xdotool keydown Escape
   wait_game 10
@@ -45,27 +57,43 @@ exe=$(find "$home" -name skorvel-blimet.exe | head -n 1)
 use_exe "$exe"
 
 start_game "$empty"
-sleep 1
-shot win-title
-title_shows_its_picture "unzipped"
+see_title "unzipped" win-title
 keep win-title
 echo "ok: unzipped into '$(basename "$home")': the title shows its picture"
 
-press z
-sleep 0.8  # the confirm sound at the prompt holds the game still while it plays
-press z
-shot win-setup
-pixel_near 224 192 100 100 100 16 || fail "no grid line at the well's left edge on the setup screen ($(pixel 224 192))"
-press z
-press Up
-press Left 4
-press Up
+# Keys are held for 8 frames and menus are walked by pressing until the next
+# screen shows: under Wine on a loaded machine a press can fall between two
+# frames the game samples, or into the moment a confirm sound holds it still.
+bright() {  # x, y: a cube face, bright and saturated, not the grid or the dark well
+  local r g b max min v
+  read -r r g b < <(pixel "$1" "$2")
+  max=$r min=$r
+  for v in $g $b; do (( v > max )) && max=$v; (( v < min )) && min=$v; done
+  (( max >= 200 && max - min >= 60 ))
+}
+on_setup() { pixel_near 224 192 100 100 100 16 && pixel_near 416 300 100 100 100 16; }
+piece_at_spawn() { bright 310 77 || bright 310 99 || bright 310 121; }
+press_until() {  # key, shot name, check
+  local try
+  for try in 1 2 3 4 5; do
+    press "$1" 8
+    sleep 1.5
+    shot "$2"
+    "$3" && return 0
+  done
+  fail "$2: $3 did not hold after five presses of $1 ($(pixel 224 192), $(pixel 310 77))"
+}
+# Z at the prompt, MAIN GAME: the setup screen with the empty well's grid.
+press_until z win-setup on_setup
+# GAME START: a piece stands at its spawn cells.
+press_until z win-start piece_at_spawn
+# Hard drop: the piece lands on the floor; every kind covers cell (4, 19) there.
+floor_block() { bright 311 425; }
+press_until Up win-play floor_block
+press Left 8
+press Up 8
+sleep 1
 shot win-play
-# A block lies on the floor of the well: bright and saturated, not grid or well.
-read -r r g b < <(pixel 311 425)
-max=$r min=$r
-for v in $g $b; do (( v > max )) && max=$v; (( v < min )) && min=$v; done
-(( max >= 200 && max - min >= 60 )) || fail "no block on the floor after two hard drops ($r $g $b)"
 keep win-play
 echo "ok: keys play into a game"
 quit_with_escape "unzipped"
@@ -95,9 +123,8 @@ echo "ok: installed silently, with its Start-menu and uninstall entries"
 use_exe "$installed/skorvel-blimet.exe"
 : >"$E2E_TMP/game.log"
 start_game "$empty"
-sleep 1
-shot win-installed-title
-title_shows_its_picture "installed"
+see_title "installed" win-installed-title
+keep win-installed-title
 quit_with_escape "installed"
 echo "ok: the installed game shows its title, Escape ends it with status 0"
 
