@@ -173,8 +173,8 @@ TEST(DataRoot, APathTooLongIsNotTried) {
 
 // "." stands for a working directory whose path could not be read.
 TEST(DataRoot, ARelativeWorkingDirectoryIsTried) {
-  const KeepWorkingDir keep;
   const TempTree tree;
+  const KeepWorkingDir keep;  // back out of the tree before it is removed
   tree.Folder("Data/Graphic");
   tree.Folder("Data/Sound");
   fs::current_path(tree.top);
@@ -214,8 +214,8 @@ TEST(DataRoot, EntersTheFoundRootOrSaysWhereItLooked) {
   };
   for (const EnterCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const KeepWorkingDir keep;
     const TempTree tree;
+    const KeepWorkingDir keep;  // back out of the tree before it is removed
     for (const char* folder : c.folders) tree.Folder(folder);
     fs::current_path(tree / "run");
     testing::internal::CaptureStderr();
@@ -248,8 +248,8 @@ TEST(DataRoot, ProgramStartSearchesFromTheWorkingDirectoryAndTheProgram) {
   // directory, whose path cannot be read: it is tried as ".".
   for (const bool removed : {false, true}) {
     SCOPED_TRACE(removed ? "removed" : "ordinary");
-    const KeepWorkingDir keep;
     const TempTree tree;
+    const KeepWorkingDir keep;  // back out of the tree before it is removed
     tree.Folder("gone");
     fs::current_path(removed ? tree.top / "gone" : tree.top);
     if (removed) {
@@ -279,8 +279,8 @@ TEST(SystemPaths, NamesBeyondAsciiAreFoundEnteredAndReadBack) {
   const auto native = [](const std::string& utf8) {
     return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.c_str())));
   };
-  const KeepWorkingDir keep;
   const TempTree tree;
+  const KeepWorkingDir keep;  // back out of the tree before it is removed
   for (const char* name : {"Spieler \xc3\xbc", "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0", "plain"}) {
     SCOPED_TRACE(name);
     const std::string utf8 = tree.Top() + "/" + name;

@@ -19,9 +19,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -218,10 +220,11 @@ std::string* Mix::recording = nullptr;
 std::vector<Effect> Mix::effects;
 
 bool PlaysWithTheSoundFontOfTheLevels() {
-  char resolved[PATH_MAX];
-  if (realpath(ProbeSoundFont(), resolved) == nullptr) return false;
-  const std::string path(resolved);
-  return path.substr(path.find_last_of('/') + 1) == kSoundFontOfTheLevels;
+  const char* font = ProbeSoundFont();
+  if (font == nullptr) return false;
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(font, error);
+  return !error && resolved.filename() == kSoundFontOfTheLevels;
 }
 
 TEST_P(Mix, TuneSitsUnderTheEffectsAndLeavesThemRoomAtItsLoudest) {
