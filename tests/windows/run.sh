@@ -24,6 +24,15 @@ excluded=(
   # path it checks against is read from /proc. SystemPaths.* covers the
   # Windows side of the same functions.
   DataRoot.ProgramStartSearchesFromTheWorkingDirectoryAndTheProgram
+  # SDL2_mixer's own MIDI loader with a soundfont from /usr/share/sounds: the
+  # Windows SDL2_mixer is built without MIDI, the tunes sound otherwise there.
+  DataFiles.TunesAreCleanLoopsOfHalfAMinuteToAMinuteAndAHalf
+  # They play the tunes, which need a music backend the Windows build links:
+  # FluidSynth is not to be had there, and these wait for the pre-rendered
+  # tunes' player (music_stream.cpp). Remove them from this list with it.
+  'EveryTune/Mix.*'
+  Sound.MusicPlaysAndTuneChangesAreCheap
+  BadData.EveryFileBrokenInTurnLoadsAsInvalidOrPlaysWithoutHarm
 )
 filter="-$(IFS=:; echo "${excluded[*]}")"
 
