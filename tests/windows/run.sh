@@ -42,8 +42,8 @@ gtest() {  # label, program
   log=$(mktemp)
   echo "== tests (windows, $label)"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 1800 "$WINE" "$program" \
-    --gtest_filter="$filter" >"$log" 2>&1
-  local rc=$?
+    --gtest_filter="$filter" 2>&1 | tr -d '\r' >"$log"  # Wine's console ends lines in CR LF
+  local rc=${PIPESTATUS[0]}
   grep -E '^\[  (FAILED|PASSED|SKIPPED) +\]|^\[==========\]' "$log"
   local count fails
   count=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p' "$log")
