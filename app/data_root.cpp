@@ -1,21 +1,15 @@
 #include "app/data_root.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "app/system.h"
 
 namespace {
 
 // Run lifetime: filled once by EnterDataRoot.
 DataSearch startSearch;
-
-bool IsDirectory(const char* path) {
-  struct stat info;
-  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // base + suffix into out, without doubling the slash after "/". An empty
 // result means it did not fit.
@@ -90,7 +84,7 @@ bool EnterDataRootFrom(const char* workingDir, const char* exeDir) {
   if (startSearch.found == 0) {
     return true;
   }
-  if (chdir(startSearch.roots[startSearch.found]) != 0) {
+  if (!EnterDirectory(startSearch.roots[startSearch.found])) {
     std::fprintf(stderr,
                  "skorvel-blimet: cannot enter %s: %s; running without pictures and sounds\n",
                  startSearch.roots[startSearch.found], std::strerror(errno));
@@ -101,15 +95,12 @@ bool EnterDataRootFrom(const char* workingDir, const char* exeDir) {
 
 bool EnterDataRoot() {
   char workingDir[kDataPathSize];
-  if (getcwd(workingDir, sizeof workingDir) == nullptr) {
+  if (!WorkingDirectory(workingDir)) {
     std::strcpy(workingDir, ".");
   }
-  // Zeroed: readlink does not end what it writes.
-  char exePath[kDataPathSize] = "";
-  const ssize_t length = readlink("/proc/self/exe", exePath, sizeof exePath - 1);
+  char exePath[kDataPathSize];
   char exeDir[kDataPathSize] = "";
-  if (length > 0) {
-    exePath[length] = '\0';
+  if (ProgramPath(exePath)) {
     Parent(exeDir, exePath);
   }
   return EnterDataRootFrom(workingDir, exeDir);

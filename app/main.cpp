@@ -3,6 +3,7 @@
 
 #include "app/data_root.h"
 #include "app/frame_loop.h"
+#include "app/system.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseParentConsole();
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
     return 0;

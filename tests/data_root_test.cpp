@@ -1,24 +1,30 @@
 #include "app/data_root.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "app/system.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder per case, removed afterwards.
+// A fresh folder per case, removed afterwards. Paths are handed out with '/'
+// between folders, as the game writes them on every system.
 struct TempTree {
   fs::path top;
   TempTree() {
-    char pattern[] = "/tmp/skorvel-data-root.XXXXXX";
-    top = mkdtemp(pattern);
+    std::random_device seed;
+    do {
+      top = fs::temp_directory_path() / ("skorvel-data-root." + std::to_string(seed()));
+    } while (!fs::create_directory(top));
   }
   ~TempTree() { fs::remove_all(top); }
   void Folder(const std::string& path) const { fs::create_directories(top / path); }
@@ -26,7 +32,8 @@ struct TempTree {
     fs::create_directories((top / path).parent_path());
     std::ofstream(top / path) << "x";
   }
-  std::string operator/(const std::string& path) const { return (top / path).string(); }
+  std::string operator/(const std::string& path) const { return (top / path).generic_string(); }
+  std::string Top() const { return top.generic_string(); }
 };
 
 // Puts the working directory back when a test has moved it.
@@ -150,13 +157,13 @@ TEST(DataRoot, APathTooLongIsNotTried) {
   // another folder, so it is left out rather than cut.
   const std::string longDir = tree / std::string(kDataPathSize, 'a');
   DataSearch search;
-  SearchData(longDir.c_str(), tree.top.c_str(), &search);
+  SearchData(longDir.c_str(), tree.Top().c_str(), &search);
   EXPECT_STREQ(search.roots[0], "");
   EXPECT_EQ(search.found, 2);
 
   // The buffer's own size, with its NUL, is one too many; one less fits.
   for (const size_t length : {size_t{kDataPathSize}, size_t{kDataPathSize} - 1}) {
-    const size_t prefix = tree.top.string().size() + 1;
+    const size_t prefix = tree.Top().size() + 1;
     const std::string edgeDir = tree / std::string(length - prefix, 'b');
     ASSERT_EQ(edgeDir.size(), length);
     SearchData(edgeDir.c_str(), "", &search);
@@ -166,8 +173,8 @@ TEST(DataRoot, APathTooLongIsNotTried) {
 
 // "." stands for a working directory whose path could not be read.
 TEST(DataRoot, ARelativeWorkingDirectoryIsTried) {
-  const KeepWorkingDir keep;
   const TempTree tree;
+  const KeepWorkingDir keep;  // back out of the tree before it is removed
   tree.Folder("Data/Graphic");
   tree.Folder("Data/Sound");
   fs::current_path(tree.top);
@@ -207,8 +214,8 @@ TEST(DataRoot, EntersTheFoundRootOrSaysWhereItLooked) {
   };
   for (const EnterCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const KeepWorkingDir keep;
     const TempTree tree;
+    const KeepWorkingDir keep;  // back out of the tree before it is removed
     for (const char* folder : c.folders) tree.Folder(folder);
     fs::current_path(tree / "run");
     testing::internal::CaptureStderr();
@@ -218,7 +225,7 @@ TEST(DataRoot, EntersTheFoundRootOrSaysWhereItLooked) {
     EXPECT_EQ(fs::current_path(), fs::path(tree / c.workingDirAfter));
     std::string want = c.message;
     for (size_t at = want.find('@'); at != std::string::npos; at = want.find('@', at)) {
-      want.replace(at, 1, tree.top.string());
+      want.replace(at, 1, tree.Top());
     }
     EXPECT_EQ(said, want);
   }
@@ -241,14 +248,14 @@ TEST(DataRoot, ProgramStartSearchesFromTheWorkingDirectoryAndTheProgram) {
   // directory, whose path cannot be read: it is tried as ".".
   for (const bool removed : {false, true}) {
     SCOPED_TRACE(removed ? "removed" : "ordinary");
-    const KeepWorkingDir keep;
     const TempTree tree;
+    const KeepWorkingDir keep;  // back out of the tree before it is removed
     tree.Folder("gone");
     fs::current_path(removed ? tree.top / "gone" : tree.top);
     if (removed) {
       fs::remove(tree.top / "gone");
     }
-    const std::string named = removed ? "." : tree.top.string();
+    const std::string named = removed ? "." : tree.Top();
     testing::internal::CaptureStderr();
     const bool found = EnterDataRoot();
     const std::string said = testing::internal::GetCapturedStderr();
@@ -264,4 +271,35 @@ TEST(DataRoot, ProgramStartSearchesFromTheWorkingDirectoryAndTheProgram) {
       EXPECT_NE(said.find(", " + exeDir.string() + "/Data, "), std::string::npos) << said;
     }
   }
+}
+
+// Names beyond ASCII: the game's paths are UTF-8 on every system and must
+// reach it as the same folders (on Windows, through UTF-16 and back).
+TEST(SystemPaths, NamesBeyondAsciiAreFoundEnteredAndReadBack) {
+  const auto native = [](const std::string& utf8) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.c_str())));
+  };
+  const TempTree tree;
+  const KeepWorkingDir keep;  // back out of the tree before it is removed
+  for (const char* name : {"Spieler \xc3\xbc", "\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0", "plain"}) {
+    SCOPED_TRACE(name);
+    const std::string utf8 = tree.Top() + "/" + name;
+    fs::create_directories(native(utf8) / "Data");
+    EXPECT_TRUE(IsDirectory((utf8 + "/Data").c_str()));
+    EXPECT_FALSE(IsDirectory((utf8 + "/Sound").c_str()));
+    ASSERT_TRUE(EnterDirectory(utf8.c_str()));
+    EXPECT_TRUE(fs::equivalent(fs::current_path(), native(utf8)));
+    char here[kDataPathSize];
+    ASSERT_TRUE(WorkingDirectory(here));
+    EXPECT_EQ(here, utf8);
+  }
+  // A folder that is not there, and a name that is not UTF-8, are not entered.
+  EXPECT_FALSE(EnterDirectory((tree / "missing").c_str()));
+  EXPECT_FALSE(EnterDirectory((tree.Top() + "/\xff").c_str()));
+  EXPECT_NE(errno, 0);
+
+  char program[kDataPathSize];
+  ASSERT_TRUE(ProgramPath(program));
+  EXPECT_EQ(native(program).stem(), "skorvel-tests");
+  EXPECT_TRUE(fs::is_regular_file(native(program)));
 }

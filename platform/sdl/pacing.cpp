@@ -1,7 +1,12 @@
 #include "platform/sdl/pacing.h"
 
+#ifdef _WIN32
+#include <SDL.h>
+#include <windows.h>
+#else
 #include <cerrno>
 #include <ctime>
+#endif
 
 namespace {
 
@@ -199,6 +204,39 @@ bool PacerRepeatsFrames(const FramePacer& pacer) {
   return pacer.mode == PaceMode::MeasuringFast || pacer.mode == PaceMode::Repeat;
 }
 
+#ifdef _WIN32
+
+int64_t MonotonicNs() {
+  static const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t ticks = SDL_GetPerformanceCounter();
+  return static_cast<int64_t>(ticks / frequency * 1000000000 +
+                              ticks % frequency * 1000000000 / frequency);
+}
+
+// Windows has no sleep to an absolute monotonic instant (MinGW's
+// clock_nanosleep takes only the wall clock and refuses CLOCK_MONOTONIC), so
+// the rest of the frame is waited for on a high-resolution waitable timer,
+// or where the system has none, with SDL_Delay, which SDL runs at 1 ms
+// resolution.
+void SleepUntilNs(int64_t when) {
+  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows 10 1803), which MinGW's
+  // headers do not name yet.
+  constexpr DWORD kHighResolution = 0x00000002;
+  static const HANDLE timer =
+      CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
+  const int64_t remaining = when - MonotonicNs();
+  if (remaining <= 0) return;
+  LARGE_INTEGER due;
+  due.QuadPart = -(remaining + 99) / 100;  // relative, in units of 100 ns
+  if (timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+    WaitForSingleObject(timer, INFINITE);
+  } else {
+    SDL_Delay(static_cast<Uint32>((remaining + 999999) / 1000000));
+  }
+}
+
+#else
+
 int64_t MonotonicNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -213,3 +251,5 @@ void SleepUntilNs(int64_t when) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
 }
+
+#endif

@@ -1,7 +1,9 @@
 // Fonts and text.
 //
 // The face is IPAGothic, found through fontconfig (a fixed-pitch face that
-// draws Japanese), else whatever fontconfig offers as Japanese monospace.
+// draws Japanese), else whatever fontconfig offers as Japanese monospace. On
+// Windows, which has no fontconfig and no such face of its own, the game ships
+// ipag.ttf beside its program.
 // Sizes are pixels: SDL_ttf sizes are points at 72 dpi, one point a pixel.
 //
 // Weight: the game asks for weight 600, but the face has one weight only.
@@ -20,7 +22,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstdarg>
 #include <cstddef>
@@ -77,6 +81,21 @@ struct TextState {
 
 TextState text;
 
+#ifdef _WIN32
+
+std::string FindFace() {
+  // UTF-8, as SDL's file calls take it, whatever the folder is called.
+  char* base = SDL_GetBasePath();
+  if (base == nullptr) {
+    return {};
+  }
+  std::string path = std::string(base) + "ipag.ttf";
+  SDL_free(base);
+  return path;
+}
+
+#else
+
 // fontconfig always answers with something; take it only if it is the face
 // asked for, or (second try) a Japanese monospace face of any name.
 std::string MatchFace(const char* pattern, const char* requiredFamily) {
@@ -115,6 +134,8 @@ std::string FindFace() {
   }
   return path;
 }
+
+#endif
 
 const Font* LiveFont(int32_t handle) {
   if (!text.started || handle < 0 || handle >= static_cast<int32_t>(text.fonts.size())) {

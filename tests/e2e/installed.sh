@@ -11,24 +11,6 @@ source "$REPO/tests/e2e/lib.sh"
 
 keep() { [[ -n "${SHOTS_DIR:-}" ]] && mkdir -p "$SHOTS_DIR" && cp "$E2E_SHOT" "$SHOTS_DIR/$1.png"; }
 
-# "r g b" of pixel (x, y) of the title's background picture itself.
-picture_pixel() {
-  convert "$REPO/Data/Graphic/bg02.jpg" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
-}
-
-# Points of the title where only the background shows: clear of the name,
-# the piece picture, the prompt and the copyright line.
-title_shows_its_picture() {
-  local label=$1 point x y r g b
-  for point in "40 40" "60 150" "600 200" "320 230" "20 300" "600 330" "320 380"; do
-    read -r x y <<<"$point"
-    read -r r g b < <(picture_pixel "$x" "$y")
-    (( r + g + b > 120 )) || fail "$label: the picture is too dark at ($x, $y) to tell it from black"
-    pixel_near "$x" "$y" "$r" "$g" "$b" 24 ||
-      fail "$label: title at ($x, $y) is $(pixel "$x" "$y"), the picture has $r $g $b"
-  done
-}
-
 # Starts the game from an empty folder, checks the title, then Escape.
 play_title() {
   local label=$1 shot_name=$2 empty

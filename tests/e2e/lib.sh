@@ -101,6 +101,26 @@ count_colour() {
     -opaque "rgb($r,$g,$b)" -fuzz 0 -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
+# "r g b" of pixel (x, y) of the title's background picture itself.
+picture_pixel() {
+  convert "$REPO/Data/Graphic/bg02.jpg" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
+}
+
+# Fails unless the last screenshot is the title over its background picture,
+# within 24 of it on every channel (renderers differ a little), at points where
+# only the background shows: clear of the name, the piece picture, the prompt
+# and the copyright line.
+title_shows_its_picture() {
+  local label=$1 point x y r g b
+  for point in "40 40" "60 150" "600 200" "320 230" "20 300" "600 330" "320 380"; do
+    read -r x y <<<"$point"
+    read -r r g b < <(picture_pixel "$x" "$y")
+    (( r + g + b > 120 )) || fail "$label: the picture is too dark at ($x, $y) to tell it from black"
+    pixel_near "$x" "$y" "$r" "$g" "$b" 24 ||
+      fail "$label: title at ($x, $y) is $(pixel "$x" "$y"), the picture has $r $g $b"
+  done
+}
+
 game_running() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 # Waits up to $1 seconds for the game to end; sets GAME_STATUS to its exit

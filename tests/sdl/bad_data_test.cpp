@@ -101,9 +101,9 @@ TEST_F(BadData, EveryFileBrokenInTurnLoadsAsInvalidOrPlaysWithoutHarm) {
   EXPECT_GE(invalid, 26 * 2);
   EXPECT_EQ(invalid + loaded, 26 * 4);
   // The platform is still whole: the real files load and play after all that.
-  EXPECT_GE(LoadImageFile((data / "Graphic/bg01.jpg").c_str(), 0), 0);
-  EXPECT_GE(LoadSoundEffect((data / "Sound/cursor.wav").c_str(), 3, -1), 0);
-  EXPECT_EQ(PlayMusicFile((data / "Sound/orc02.mid").c_str(), kMusicLoop), 0);
+  EXPECT_GE(LoadImageFile((data / "Graphic/bg01.jpg").string().c_str(), 0), 0);
+  EXPECT_GE(LoadSoundEffect((data / "Sound/cursor.wav").string().c_str(), 3, -1), 0);
+  EXPECT_EQ(PlayMusicFile((data / "Sound/orc02.mid").string().c_str(), kMusicLoop), 0);
   StopMusicFile();
 }
 

@@ -34,11 +34,12 @@ SDL_Surface* AsRgba(SDL_Surface* s) {
   return converted;
 }
 
-// Used only where the generator is built (SKORVEL_ASSETGEN).
-[[maybe_unused]] std::vector<uint8_t> ReadFile(const std::string& path) {
+#ifdef SKORVEL_ASSETGEN
+std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+#endif
 
 }  // namespace
 

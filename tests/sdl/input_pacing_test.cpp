@@ -129,14 +129,14 @@ TEST_F(Input, RandomUpToScalesMt19937Outputs) {
 class Pacing : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SKORVEL_UNPACED", "0", 1);
+    SetEnv("SDL_VIDEODRIVER", "dummy", false);
+    SetEnv("SDL_AUDIODRIVER", "dummy", false);
+    SetEnv("SKORVEL_UNPACED", "0", true);
     ASSERT_EQ(PlatformInit(), 0);
   }
   void TearDown() override {
     PlatformEnd();
-    setenv("SKORVEL_UNPACED", "1", 1);
+    SetEnv("SKORVEL_UNPACED", "1", true);
   }
 };
 

@@ -19,14 +19,32 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_probe.h"
 
+// The environment SDL reads, set and cleared alike on every system.
+inline void SetEnv(const char* name, const char* value, bool overwrite) {
+  if (!overwrite && std::getenv(name) != nullptr) return;
+#ifdef _WIN32
+  _putenv_s(name, value);
+#else
+  setenv(name, value, 1);
+#endif
+}
+
+inline void UnsetEnv(const char* name) {
+#ifdef _WIN32
+  _putenv_s(name, "");  // an empty value removes the variable there
+#else
+  unsetenv(name);
+#endif
+}
+
 // Starts the platform headless for each suite, unless the environment already
 // names drivers (a developer may want to watch on a real display).
 class SdlPlatformTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SKORVEL_UNPACED", "1", 0);
+    SetEnv("SDL_VIDEODRIVER", "dummy", false);
+    SetEnv("SDL_AUDIODRIVER", "dummy", false);
+    SetEnv("SKORVEL_UNPACED", "1", false);
     ChangeWindowMode(1);
     ASSERT_EQ(PlatformInit(), 0);
   }

@@ -10,7 +10,9 @@
 // thread_local, so the audio and music threads, which allocate as they
 // please, are not counted: only the thread that runs the frames is.
 // AddressSanitizer brings its own malloc, so under it nothing is replaced and
-// the allocation check is skipped; textures are still checked.
+// the allocation check is skipped; textures are still checked. The same holds
+// on Windows, where each DLL calls the C runtime's allocator directly and an
+// executable's malloc replaces nobody's.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -29,8 +31,9 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_probe.h"
 #include "state/settings.h"
+#include "tests/sdl/sdl_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
 #define SKORVEL_COUNTS_ALLOCATIONS 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -109,9 +112,9 @@ namespace {
 class SteadyState : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SKORVEL_UNPACED", "1", 0);
+    SetEnv("SDL_VIDEODRIVER", "dummy", false);
+    SetEnv("SDL_AUDIODRIVER", "dummy", false);
+    SetEnv("SKORVEL_UNPACED", "1", false);
     ASSERT_EQ(chdir(SKORVEL_SOURCE_DIR), 0);
     ASSERT_EQ(StartGame(), 0);
   }

@@ -1,0 +1,22 @@
+// The few things the program asks of the operating system itself. Paths are
+// UTF-8 with '/' between folders on every system: Windows takes '/' as well
+// as '\', and its UTF-16 names are converted at this boundary only, so a
+// folder named "Spieler ü" or "ゲーム" is found and entered like any other.
+#pragma once
+
+#include "app/data_root.h"
+
+// Whether `path` names a folder.
+bool IsDirectory(const char* path);
+// The working directory; false (and `out` empty) when it is unknown or too long.
+bool WorkingDirectory(char (&out)[kDataPathSize]);
+// The running program's own file; false (and `out` empty) when unknown.
+bool ProgramPath(char (&out)[kDataPathSize]);
+// Makes `path` the working directory; false with errno set when it cannot.
+bool EnterDirectory(const char* path);
+
+// Lets --help and --version be read where the program was started from a
+// console. The Windows game is a windowed program, which gets no console of
+// its own: where its output goes nowhere it writes into its parent's console.
+// Elsewhere, and where the output is redirected, it changes nothing.
+void UseParentConsole();

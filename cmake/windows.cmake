@@ -1,0 +1,76 @@
+# What the Windows build does differently, included from CMakeLists.txt when
+# cross-compiling with cmake/mingw-w64-x86_64.cmake.
+enable_language(RC)
+
+# The asset generator needs fontconfig and the benchmarks read Linux clocks;
+# neither is part of the Windows product.
+set(SKORVEL_TOOLS OFF)
+set(SKORVEL_BENCH OFF)
+
+# sdl2.pc makes every program a windowed one whose main is SDL's (SDL2main):
+# here only the game is windowed, the test programs stay console programs so
+# that their output reaches the caller, and each keeps its own plain main.
+get_target_property(sdl_link_options PkgConfig::SDL2 INTERFACE_LINK_OPTIONS)
+if(sdl_link_options)
+  list(REMOVE_ITEM sdl_link_options -mwindows)
+  set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_OPTIONS "${sdl_link_options}")
+endif()
+get_target_property(sdl_compile_options PkgConfig::SDL2 INTERFACE_COMPILE_OPTIONS)
+if(sdl_compile_options)
+  list(REMOVE_ITEM sdl_compile_options -Dmain=SDL_main)
+  set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_COMPILE_OPTIONS "${sdl_compile_options}")
+endif()
+
+# GLM is headers only: Debian's copy is taken alone, not the rest of the
+# host's /usr/include.
+file(COPY /usr/include/glm DESTINATION ${CMAKE_BINARY_DIR}/include)
+include_directories(SYSTEM ${CMAKE_BINARY_DIR}/include)
+
+# No fontconfig on Windows: IPAGothic ships beside the game and is copied
+# beside every program of this build, where the text layer looks for it.
+set(SKORVEL_FONT_FILE /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf CACHE FILEPATH
+  "The IPAGothic face shipped with the Windows build")
+if(NOT EXISTS ${SKORVEL_FONT_FILE})
+  message(FATAL_ERROR "${SKORVEL_FONT_FILE} missing: install fonts-ipafont-gothic")
+endif()
+configure_file(${SKORVEL_FONT_FILE} ${CMAKE_BINARY_DIR}/ipag.ttf COPYONLY)
+set(SKORVEL_FONT_LIBS "")
+
+# The runtime DLLs the programs load from their own folder: the libraries'
+# and the POSIX threads under libstdc++'s std::thread.
+configure_file(/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll ${CMAKE_BINARY_DIR} COPYONLY)
+if(SKORVEL_WIN_PREFIX)
+  file(GLOB SKORVEL_WIN_DLLS ${SKORVEL_WIN_PREFIX}/bin/*.dll)
+  foreach(dll ${SKORVEL_WIN_DLLS})
+    configure_file(${dll} ${CMAKE_BINARY_DIR} COPYONLY)
+  endforeach()
+endif()
+
+# The game's icon for Explorer and the Start menu, from the committed desktop
+# icons, and its version in the file's properties.
+find_program(CONVERT_PROGRAM convert REQUIRED)
+set(SKORVEL_ICO ${CMAKE_BINARY_DIR}/packaging/skorvel-blimet.ico)
+add_custom_command(OUTPUT ${SKORVEL_ICO}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND ${CONVERT_PROGRAM}
+    ${CMAKE_SOURCE_DIR}/packaging/icons/256x256/apps/skorvel-blimet.png
+    ${CMAKE_SOURCE_DIR}/packaging/icons/128x128/apps/skorvel-blimet.png
+    ${CMAKE_SOURCE_DIR}/packaging/icons/64x64/apps/skorvel-blimet.png
+    ${CMAKE_SOURCE_DIR}/packaging/icons/32x32/apps/skorvel-blimet.png
+    ${SKORVEL_ICO}
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/icons/256x256/apps/skorvel-blimet.png
+    ${CMAKE_SOURCE_DIR}/packaging/icons/128x128/apps/skorvel-blimet.png
+    ${CMAKE_SOURCE_DIR}/packaging/icons/64x64/apps/skorvel-blimet.png
+    ${CMAKE_SOURCE_DIR}/packaging/icons/32x32/apps/skorvel-blimet.png
+  VERBATIM)
+set(SKORVEL_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0")
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/skorvel-blimet.rc.in
+  ${CMAKE_BINARY_DIR}/packaging/skorvel-blimet.rc @ONLY)
+
+# The game: a windowed program (no console) with its icon and version.
+function(skorvel_windows_program target)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/packaging/skorvel-blimet.rc
+    PROPERTIES OBJECT_DEPENDS ${SKORVEL_ICO})
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/packaging/skorvel-blimet.rc)
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+endfunction()

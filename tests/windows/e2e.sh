@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The packaged Windows game under Wine on Xvfb, as a player gets it:
+#  - unzipped into a folder whose name is not ASCII and started from another
+#    folder: the title shows its picture, keys play into a game, Escape ends
+#    it with status 0;
+#  - installed silently by the installer: the Start-menu entry and the
+#    uninstall entry are there, the installed game shows its title; the silent
+#    uninstall then leaves no file, entry or folder behind.
+#   usage: e2e.sh ZIP SETUP_EXE     (WINE and WINEPREFIX set by the caller)
+ZIP=$1
+SETUP=$2
+REPO=$(cd "$(dirname "$0")/../.." && pwd)
+GAME=$(mktemp /tmp/skorvel-wine-game.XXXXXX)
+source "$REPO/tests/e2e/lib.sh"
+trap 'e2e_cleanup; rm -f "$GAME"' EXIT
+# Wine reads the names of Unix files as UTF-8 only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
+
+keep() { [[ -n "${SHOTS_DIR:-}" ]] && mkdir -p "$SHOTS_DIR" && cp "$E2E_SHOT" "$SHOTS_DIR/$1.png"; }
+
+# lib.sh starts "$GAME" in a folder; here that is Wine running $EXE.
+use_exe() {
+  EXE=$1
+  printf '#!/bin/sh\nexec "%s" "%s"\n' "$WINE" "$EXE" >"$GAME"
+  chmod +x "$GAME"
+}
+
+# Under Wine the window shows black for a few seconds while Direct3D starts:
+# the title is waited for, up to 30 s, then checked once more to say why not.
+see_title() {  # label, shot name
+  local i
+  for i in $(seq 1 60); do
+    shot "$2"
+    (title_shows_its_picture "$1") 2>/dev/null && return 0
+    sleep 0.5
+  done
+  title_shows_its_picture "$1"
+}
+
+quit_with_escape() {  # label
+  xdotool keydown Escape
+  wait_game 10
+  xdotool keyup Escape
+  [[ "$GAME_STATUS" == "0" ]] || fail "$1: Escape ended the game with status $GAME_STATUS"
+}
+
+start_xvfb
+empty=$E2E_TMP/empty
+mkdir -p "$empty"
+
+# --- the zip, in a folder named in German and Japanese ------------------------
+home="$E2E_TMP/Spieler ü ゲーム"
+mkdir -p "$home"
+unzip -q "$ZIP" -d "$home" || fail "unzip $ZIP"
+exe=$(find "$home" -name skorvel-blimet.exe | head -n 1)
+[[ -n "$exe" ]] || fail "no skorvel-blimet.exe in $ZIP"
+use_exe "$exe"
+
+start_game "$empty"
+see_title "unzipped" win-title
+keep win-title
+echo "ok: unzipped into '$(basename "$home")': the title shows its picture"
+
+# Keys are held for 8 frames and menus are walked by pressing until the next
+# screen shows: under Wine on a loaded machine a press can fall between two
+# frames the game samples, or into the moment a confirm sound holds it still.
+bright() {  # x, y: a cube face, bright and saturated, not the grid or the dark well
+  local r g b max min v
+  read -r r g b < <(pixel "$1" "$2")
+  max=$r min=$r
+  for v in $g $b; do (( v > max )) && max=$v; (( v < min )) && min=$v; done
+  (( max >= 200 && max - min >= 60 ))
+}
+on_setup() { pixel_near 224 192 100 100 100 16 && pixel_near 416 300 100 100 100 16; }
+piece_at_spawn() { bright 310 77 || bright 310 99 || bright 310 121; }
+press_until() {  # key, shot name, check
+  local try
+  for try in 1 2 3 4 5; do
+    press "$1" 8
+    sleep 1.5
+    shot "$2"
+    "$3" && return 0
+  done
+  fail "$2: $3 did not hold after five presses of $1 ($(pixel 224 192), $(pixel 310 77))"
+}
+# Z at the prompt, MAIN GAME: the setup screen with the empty well's grid.
+press_until z win-setup on_setup
+# GAME START: a piece stands at its spawn cells.
+press_until z win-start piece_at_spawn
+# Hard drop: the piece lands on the floor; every kind covers cell (4, 19) there.
+floor_block() { bright 311 425; }
+press_until Up win-play floor_block
+press Left 8
+press Up 8
+sleep 1
+shot win-play
+keep win-play
+echo "ok: keys play into a game"
+quit_with_escape "unzipped"
+grep -q "no game data" "$E2E_TMP/game.log" && fail "unzipped: $(cat "$E2E_TMP/game.log")"
+[[ -z "$(ls -A "$empty")" ]] || fail "the game wrote into its working directory"
+echo "ok: Escape ends the game with status 0"
+
+# --- the installer ---------------------------------------------------------------
+drive=$WINEPREFIX/drive_c
+before=$E2E_TMP/before.txt
+after=$E2E_TMP/after.txt
+# Every file and folder of the Windows drive but the temporary ones, which
+# Wine and the uninstaller's own copy use as they please.
+listing() { (cd "$drive" && find . -path '*/Temp' -prune -o -print | sort); }
+listing >"$before"
+
+timeout 120 "$WINE" "$SETUP" /S || fail "the silent install failed"
+installed="$drive/Program Files/Skorvel Blimet"
+[[ -f "$installed/skorvel-blimet.exe" && -f "$installed/uninstall.exe" && -d "$installed/Data/Graphic" ]] ||
+  fail "the installer did not put the game in $installed"
+[[ -f "$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Skorvel Blimet.lnk" ]] ||
+  fail "no Start-menu entry"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\SkorvelBlimet'
+"$WINE" reg query "$key" /v UninstallString >/dev/null 2>&1 || fail "no uninstall entry in the registry"
+echo "ok: installed silently, with its Start-menu and uninstall entries"
+
+use_exe "$installed/skorvel-blimet.exe"
+: >"$E2E_TMP/game.log"
+start_game "$empty"
+see_title "installed" win-installed-title
+keep win-installed-title
+quit_with_escape "installed"
+echo "ok: the installed game shows its title, Escape ends it with status 0"
+
+timeout 60 "$WINE" "$installed/uninstall.exe" /S || fail "the silent uninstall failed"
+# The uninstaller runs on from a copy of itself in the temporary folder.
+for _ in $(seq 1 300); do
+  [[ -e "$installed" ]] || break
+  sleep 0.1
+done
+[[ ! -e "$installed" ]] || fail "left behind: $(cd "$installed" && find . | head)"
+"$WINE" reg query "$key" >/dev/null 2>&1 && fail "the uninstall entry is still in the registry"
+listing >"$after"
+diff "$before" "$after" >"$E2E_TMP/left.txt" || fail "the uninstall left: $(head -n 20 "$E2E_TMP/left.txt")"
+echo "ok: the silent uninstall leaves nothing behind"
