@@ -9,9 +9,6 @@
 
 namespace {
 
-// Run lifetime: filled once by EnterDataRoot.
-DataSearch startSearch;
-
 bool IsDirectory(const char* path) {
   struct stat info;
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
@@ -81,6 +78,7 @@ void SearchData(const char* workingDir, const char* exeDir, DataSearch* search) 
 }
 
 bool EnterDataRootFrom(const char* workingDir, const char* exeDir) {
+  DataSearch startSearch;
   SearchData(workingDir, exeDir, &startSearch);
   if (startSearch.found < 0) {
     PrintNotFound(startSearch);

@@ -156,8 +156,6 @@ const std::vector<char>* TuneBytes(const char* path) {
 
 }  // namespace
 
-void EndMusic();
-
 // Called once the mixer has opened its device.
 void StartMusic() {
   music = MusicState{};
