@@ -238,11 +238,11 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
        TitleTop("#404040")},
       {"main menu keeps the name's colour; highlight rolled on an even frame",
        [&] {
-         titlePhase = kMainMenu;
-         titleCursor = 1;
-         titleRgb[0] = 100;
-         titleRgb[1] = 110;
-         titleRgb[2] = 120;
+         titleScreen.titlePhase = kMainMenu;
+         titleScreen.titleCursor = 1;
+         titleScreen.titleRgb[0] = 100;
+         titleScreen.titleRgb[1] = 110;
+         titleScreen.titleRgb[2] = 120;
          queue({65});
        },
        20,
@@ -260,7 +260,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
              }})},
       {"option menu: down, and an odd frame keeps the highlight",
        [&] {
-         titlePhase = kOptionMenu;
+         titleScreen.titlePhase = kOptionMenu;
          queue({0});
        },
        7,
@@ -280,7 +280,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"controls: confirm on JOY PAD shows the pad",
        [&] {
          screen = kControls;
-         controlsCursor = 1;
+         controlsScreen.controlsCursor = 1;
          queue({10});
        },
        40,
@@ -301,7 +301,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"controls: confirm acts before cancel on one frame",
        [&] {
          screen = kControls;
-         controlsCursor = 1;
+         controlsScreen.controlsCursor = 1;
          queue({10});
        },
        40,
@@ -343,7 +343,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"setup: right on MUSIC starts the next tune and relabels before drawing",
        [&] {
          screen = kSetup;
-         setupCursor = 2;
+         setupScreen.setupCursor = 2;
          queue({65});
        },
        10,
@@ -371,7 +371,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"setup: confirm acts before cancel, whose title tune follows its sound",
        [&] {
          screen = kSetup;
-         setupCursor = 1;
+         setupScreen.setupCursor = 1;
          settings.cameraFollow = 1;
          settings.musicChoice = 0;
          queue({65});
@@ -440,7 +440,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"ending's one-line page, cut short by pause after it is drawn",
        [&] {
          screen = kEnding;
-         endingStart = 9 - 700;
+         endingScreen.endingStart = 9 - 700;
        },
        10,
        {kKeyEnter},

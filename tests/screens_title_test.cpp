@@ -122,13 +122,14 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
   HoldKeys({kKeyZ});
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.pikoon, kSoundWait}}));
-  EXPECT_EQ(titlePhase, kMainMenu);
+  EXPECT_EQ(titleScreen.titlePhase, kMainMenu);
   EXPECT_TRUE(PromptShown());
   EXPECT_EQ(FindText("MAIN GAME"), nullptr);
   EXPECT_TRUE(ImageDraws(assets.images.cursor).empty());
   const int32_t keptRgb[3] = {65, 66, 67};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(titleRgb[i], keptRgb[i]) << "frame 24 still rolls, before the press is seen";
+    EXPECT_EQ(titleScreen.titleRgb[i], keptRgb[i])
+        << "frame 24 still rolls, before the press is seen";
   }
 
   // The first menu comes on odd frame 25: its selection is still black.
@@ -145,15 +146,15 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(LabelColour("MAIN GAME"), MakeColour(69, 69, 69)) << "odd frames keep it";
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(titleRgb[i], keptRgb[i]);
+    EXPECT_EQ(titleScreen.titleRgb[i], keptRgb[i]);
   }
   ExpectName(MakeColour(keptRgb[0], keptRgb[1], keptRgb[2]));
 }
 
 TEST(MenuList, DrawsSixSlotsWithShadowsAndTheHighlight) {
   ASSERT_EQ(StartFreshGame(), 0);
-  titlePhase = kOptionMenu;
-  titleCursor = 1;
+  titleScreen.titlePhase = kOptionMenu;
+  titleScreen.titleCursor = 1;
   frameCount = 9;  // the next frame is even
   Fake().randomQueue = {0};
   ASSERT_TRUE(StepFrame());
@@ -217,8 +218,8 @@ TEST(MenuList, CursorBobsByTheSignedRemainderOfTheFrame) {
   // clang-format on
   for (const Case& c : cases) {
     ASSERT_EQ(StartFreshGame(), 0);
-    titlePhase = kMainMenu;
-    titleCursor = 2;
+    titleScreen.titlePhase = kMainMenu;
+    titleScreen.titleCursor = 2;
     frameCount = static_cast<int32_t>(static_cast<uint32_t>(c.frame) - 1u);
     ASSERT_TRUE(StepFrame());
     ASSERT_EQ(frameCount, c.frame);
@@ -266,11 +267,11 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(StartFreshGame(), 0);
-    titlePhase = c.phase;
-    titleCursor = c.cursor;
+    titleScreen.titlePhase = c.phase;
+    titleScreen.titleCursor = c.cursor;
     ASSERT_TRUE(PressAfterIdleFrame(c.keys));
-    EXPECT_EQ(titlePhase, c.wantPhase);
-    EXPECT_EQ(titleCursor, c.wantCursor);
+    EXPECT_EQ(titleScreen.titlePhase, c.wantPhase);
+    EXPECT_EQ(titleScreen.titleCursor, c.wantCursor);
     EXPECT_EQ(screen, c.wantScreen);
     EXPECT_EQ(SoundsPlayed(), BackgroundPlays(c.sounds));
     EXPECT_EQ(quitRequested, 0);
@@ -292,8 +293,8 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
 
 TEST(TitleScreen, ExitEndsTheLoopAfterThisFrameIsPresented) {
   ASSERT_EQ(StartFreshGame(), 0);
-  titlePhase = kMainMenu;
-  titleCursor = 2;
+  titleScreen.titlePhase = kMainMenu;
+  titleScreen.titleCursor = 2;
   ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(quitRequested, 1);
   EXPECT_EQ(CountCalls(FakeOp::PresentFrame), 1);
@@ -304,8 +305,8 @@ TEST(TitleScreen, ExitEndsTheLoopAfterThisFrameIsPresented) {
 
 TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
   ASSERT_EQ(StartFreshGame(), 0);
-  titlePhase = kOptionMenu;
-  titleCursor = 0;
+  titleScreen.titlePhase = kOptionMenu;
+  titleScreen.titleCursor = 0;
   const int32_t oldFont = assets.fonts.mediumFont;
   ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(settings.windowed, 0);
@@ -316,8 +317,8 @@ TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->handle, assets.fonts.mediumFont);
   EXPECT_TRUE(FakeFontValid(label->handle)) << "the menu after the switch draws with live handles";
-  EXPECT_EQ(titlePhase, kOptionMenu);
-  EXPECT_EQ(titleCursor, 0);
+  EXPECT_EQ(titleScreen.titlePhase, kOptionMenu);
+  EXPECT_EQ(titleScreen.titleCursor, 0);
 
   ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(settings.windowed, 1);
@@ -344,11 +345,11 @@ TEST(TitleScreen, OptionRouteThroughControlsKeepsTheTitleTune) {
   ASSERT_EQ(screen, kControls);
   press({kKeyDown});  // JOY PAD
   press({kKeyZ});
-  EXPECT_EQ(showPad, 1);
+  EXPECT_EQ(controlsScreen.showPad, 1);
   press({kKeyDown});  // BACK
   press({kKeyZ});
   ASSERT_EQ(screen, kTitle);
-  EXPECT_EQ(controlsCursor, 0);
+  EXPECT_EQ(controlsScreen.controlsCursor, 0);
   press({});
   EXPECT_NE(FindText("WINDOW MODE"), nullptr) << "back on the option menu";
   EXPECT_EQ(ImageDraws(assets.images.cursor).at(0).y, 220) << "on WINDOW MODE";
