@@ -3,6 +3,7 @@
 // is folded into one line here; the render tests look inside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -194,6 +195,35 @@ const std::vector<std::string> kPreviewLabels = {
     "text medium 473,18 'NEXT' #646464",
     "text medium 475,20 'NEXT' #b4b4b4",
 };
+
+// The lines that differ, as a diff does it: "- " wanted but not drawn, "+ "
+// drawn but not wanted, and the lines both share around them.
+std::string LineDiff(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+  const size_t n = want.size();
+  const size_t m = got.size();
+  // common[i][j]: the longest common run of want[i..] and got[j..].
+  std::vector<std::vector<size_t>> common(n + 1, std::vector<size_t>(m + 1, 0));
+  for (size_t i = n; i-- > 0;) {
+    for (size_t j = m; j-- > 0;) {
+      common[i][j] = want[i] == got[j] ? common[i + 1][j + 1] + 1
+                                       : std::max(common[i + 1][j], common[i][j + 1]);
+    }
+  }
+  std::string out = "picture differs (- wanted, + drawn):\n";
+  size_t i = 0;
+  size_t j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && want[i] == got[j]) {
+      out += "  " + want[i++] + "\n";
+      ++j;
+    } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
+      out += "+ " + got[j++] + "\n";
+    } else {
+      out += "- " + want[i++] + "\n";
+    }
+  }
+  return out;
+}
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
@@ -454,8 +484,6 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
     c.arrange();
     FrameNumbered(c.frame, c.keys, c.heldBefore);
     const std::vector<std::string> got = Picture();
-    std::string all;
-    for (const std::string& line : got) all += "      \"" + line + "\",\n";
-    EXPECT_EQ(got, c.want) << all;
+    EXPECT_TRUE(got == c.want) << LineDiff(c.want, got);
   }
 }

@@ -33,32 +33,18 @@ std::vector<TextDraw> LargeTexts() {
   return out;
 }
 
-// The name as the title draws it: each word's copy in `copy`, then its letters
-// in their fixed colours.
-std::vector<TextDraw> ExpectedName(Colour copy) {
-  const Colour c[7] = {MakeColour(100, 150, 150), MakeColour(150, 100, 150),
-                       MakeColour(150, 150, 100), MakeColour(150, 100, 100),
-                       MakeColour(100, 150, 100), MakeColour(100, 100, 150),
-                       MakeColour(100, 150, 150)};
-  return {
-      {163, 53, "Skorvel", copy}, {160, 50, "S", c[0]},       {160, 50, " k", c[1]},
-      {160, 50, "  o", c[2]},     {160, 50, "   r", c[3]},    {160, 50, "    v", c[4]},
-      {160, 50, "     e", c[5]},  {160, 50, "      l", c[6]}, {213, 113, "Blimet", copy},
-      {210, 110, "B", c[0]},      {210, 110, " l", c[1]},     {210, 110, "  i", c[2]},
-      {210, 110, "   m", c[3]},   {210, 110, "    e", c[4]},  {210, 110, "     t", c[5]},
-  };
-}
-
-void ExpectName(Colour copy) {
-  const std::vector<TextDraw> got = LargeTexts();
-  const std::vector<TextDraw> want = ExpectedName(copy);
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].x, want[i].x) << i;
-    EXPECT_EQ(got[i].y, want[i].y) << i;
-    EXPECT_EQ(got[i].text, want[i].text) << i;
-    EXPECT_EQ(got[i].colour, want[i].colour) << want[i].text;
+// The colour of the name's two whole-word copies, the part of the name that
+// changes; where every letter goes, and in which colour, is in the picture
+// table.
+void ExpectNameCopies(Colour copy) {
+  std::vector<std::string> words;
+  for (const TextDraw& draw : LargeTexts()) {
+    if (draw.text == "Skorvel" || draw.text == "Blimet") {
+      words.push_back(draw.text);
+      EXPECT_EQ(draw.colour, copy) << draw.text;
+    }
   }
+  EXPECT_EQ(words, (std::vector<std::string>{"Skorvel", "Blimet"}));
 }
 
 bool PromptShown() { return FindText("PUSH Z BUTTON !") != nullptr; }
@@ -81,35 +67,14 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
 
   // Frame 1 is odd: nothing rolled yet, so the words' copies are black.
   ASSERT_TRUE(StepFrame());
-  ExpectName(0);
-  const std::vector<FakeCall> images = FakeCallsOf(FakeOp::DrawImage);
-  ASSERT_EQ(images.size(), 2u) << "no cursor while the prompt waits";
-  EXPECT_EQ(images[0].handle, assets.images.bg02);
-  EXPECT_EQ(images[0].transparent, 0);
-  EXPECT_EQ(images[1].x, 420);
-  EXPECT_EQ(images[1].y, 40);
-  EXPECT_EQ(images[1].handle, assets.images.pieceT);
-  EXPECT_EQ(images[1].transparent, 1);
-  const std::vector<FakeCall> texts = FakeCallsOf(FakeOp::DrawText);
-  const FakeCall& notice = texts.at(15);
-  EXPECT_EQ(notice.x, 160);
-  EXPECT_EQ(notice.y, 440);
-  EXPECT_EQ(notice.handle, assets.fonts.smallFont);
-  EXPECT_EQ(notice.colour, MakeColour(200, 200, 200));
-  ASSERT_EQ(texts.size(), 18u);
-  EXPECT_EQ(texts[16].text, "PUSH Z BUTTON !");
-  EXPECT_EQ(texts[16].x, 208);
-  EXPECT_EQ(texts[16].y, 278);
-  EXPECT_EQ(texts[16].colour, MakeColour(200, 200, 200));
-  EXPECT_EQ(texts[17].x, 210);
-  EXPECT_EQ(texts[17].y, 280);
-  EXPECT_EQ(texts[17].colour, MakeColour(100, 100, 100));
-  EXPECT_EQ(texts[17].handle, assets.fonts.mediumFont);
+  ExpectNameCopies(0);
+  EXPECT_TRUE(PromptShown());
+  EXPECT_TRUE(ImageDraws(assets.images.cursor).empty()) << "no cursor while the prompt waits";
 
   // Even frames roll red, green and blue, in that order.
   Fake().randomQueue = {10, 20, 30};
   ASSERT_TRUE(StepFrame());
-  ExpectName(MakeColour(74, 84, 94));
+  ExpectNameCopies(MakeColour(74, 84, 94));
 
   // The prompt blinks: 16 frames shown, 8 hidden, in every 24.
   while (frameCount < 23) {
@@ -148,41 +113,7 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(titleScreen.titleRgb[i], keptRgb[i]);
   }
-  ExpectName(MakeColour(keptRgb[0], keptRgb[1], keptRgb[2]));
-}
-
-TEST(MenuList, DrawsSixSlotsWithShadowsAndTheHighlight) {
-  ASSERT_EQ(StartFreshGame(), 0);
-  titleScreen.titlePhase = kOptionMenu;
-  titleScreen.titleCursor = 1;
-  frameCount = 9;  // the next frame is even
-  Fake().randomQueue = {0};
-  ASSERT_TRUE(StepFrame());
-  std::vector<FakeCall> menu;
-  for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
-    if (call.handle == assets.fonts.mediumFont) {
-      menu.push_back(call);
-    }
-  }
-  // Three labels, two passes each; the three empty slots draw nothing.
-  const char* labels[3] = {"WINDOW MODE", "CONTROLL", "BACK"};
-  ASSERT_EQ(menu.size(), 6u);
-  for (int i = 0; i < 3; ++i) {
-    const FakeCall& shadow = menu[2 * i];
-    const FakeCall& label = menu[2 * i + 1];
-    EXPECT_EQ(shadow.text, labels[i]);
-    EXPECT_EQ(shadow.x, 248);
-    EXPECT_EQ(shadow.y, 218 + 40 * i);
-    EXPECT_EQ(shadow.colour, MakeColour(200, 200, 200));
-    EXPECT_EQ(label.text, labels[i]);
-    EXPECT_EQ(label.x, 250);
-    EXPECT_EQ(label.y, 220 + 40 * i);
-    EXPECT_EQ(label.colour, i == 1 ? MakeColour(64, 64, 64) : MakeColour(100, 100, 100));
-  }
-  const std::vector<FakeCall> cursor = ImageDraws(assets.images.cursor);
-  ASSERT_EQ(cursor.size(), 1u);
-  EXPECT_EQ(cursor[0].y, 260) << "level with the selected label";
-  EXPECT_EQ(cursor[0].transparent, 1) << "drawn with transparency";
+  ExpectNameCopies(MakeColour(keptRgb[0], keptRgb[1], keptRgb[2]));
 }
 
 // Callers hold the slot within 0..5; outside it, and on a slot with nothing
