@@ -63,9 +63,13 @@ start_game() {
 }
 
 # What the screens show, for wait_for and press_until: the title's main menu
-# (the orange cursor beside MAIN GAME, wherever it bobs), and the empty well's
-# grid at its left and right edges through the default view, as setup shows it.
-menu_shown() { (($(count_colour 40x30+205+215 246 199 128 10) > 10)); }
+# (the orange cursor beside MAIN GAME, wherever it bobs, or without pictures
+# the unselected OPTION label's grey on black), and the empty well's grid at
+# its left and right edges through the default view, as setup shows it.
+menu_shown() {
+  (($(count_colour 40x30+205+215 246 199 128 10) > 10)) ||
+    (($(count_colour 150x24+248+258 100 100 100 10) > 200))
+}
 grid_shown() { pixel_near 224 192 100 100 100 12 && pixel_near 416 300 100 100 100 12; }
 
 drew_a_frame() { (($(count_colour 640x480+0+0 0 0 0 1) < 640 * 480 - 200)); }
