@@ -8,9 +8,6 @@
 
 namespace {
 
-// Run lifetime: filled once by EnterDataRoot.
-DataSearch startSearch;
-
 // base + suffix into out, without doubling the slash after "/". An empty
 // result means it did not fit.
 void Join(char (&out)[kDataPathSize], const char* base, const char* suffix) {
@@ -75,6 +72,7 @@ void SearchData(const char* workingDir, const char* exeDir, DataSearch* search) 
 }
 
 bool EnterDataRootFrom(const char* workingDir, const char* exeDir) {
+  DataSearch startSearch;
   SearchData(workingDir, exeDir, &startSearch);
   if (startSearch.found < 0) {
     PrintNotFound(startSearch);

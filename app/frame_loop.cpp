@@ -1,10 +1,16 @@
 #include "app/frame_loop.h"
 
+#include <iterator>
+
 #include "app/input.h"
+#include "game/playfield.h"
 #include "platform/platform.h"
+#include "render/hud.h"
+#include "screens/common.h"
 #include "screens/controls.h"
 #include "screens/ending.h"
 #include "screens/game_over.h"
+#include "screens/menu_list.h"
 #include "screens/music.h"
 #include "screens/pause.h"
 #include "screens/play.h"
@@ -16,16 +22,35 @@
 
 namespace {
 
-// Indexed by Screen; the value 1 and anything outside 0..7 has no handler.
+// Indexed by Screen; the value 1 and anything past the table has no handler.
 using Handler = void (*)();
-constexpr Handler kHandlers[8] = {
+constexpr Handler kHandlers[] = {
     UpdateTitle, nullptr,     UpdateControls, UpdateSetup,
     UpdatePlay,  UpdatePause, UpdateEnding,   UpdateGameOver,
 };
+constexpr int32_t kHandlerCount = static_cast<int32_t>(std::size(kHandlers));
 
 }  // namespace
 
+void ResetRunState() {
+  ResetFrameState();
+  settings = kInitialSettings;
+  actions = kNoActions;
+  assets = kNoAssets;
+  run = kInitialRun;
+  game = kInitialGame;
+  current = kInitialPiece;
+  titleScreen = kInitialTitleScreen;
+  controlsScreen = kInitialControlsScreen;
+  setupScreen = kInitialSetupScreen;
+  playScreen = kInitialPlayScreen;
+  endingScreen = kInitialEndingScreen;
+  menuHighlight = kInitialMenuHighlight;
+  hudColours = kInitialHudColours;
+}
+
 int32_t StartGame() {
+  ResetRunState();
   SetScreenMode(640, 480, 16, 60);
   SetLogFileEnabled(0);
   SetWindowIconId(101);
@@ -55,7 +80,7 @@ bool RunFramePass() {
     ToggleWindowMode();
   }
   const int32_t index = screen;
-  if (index >= 0 && index < 8 && kHandlers[index] != nullptr) {
+  if (index >= 0 && index < kHandlerCount && kHandlers[index] != nullptr) {
     kHandlers[index]();
   }
   PresentFrame();

@@ -8,26 +8,28 @@ namespace {
 
 struct Binding {
   int32_t ActionCounters::*counter;
-  int32_t padBit;   // 0: no pad button
-  int32_t keys[2];  // 0: no key
+  int32_t padBit;  // 0: no pad button
+  // An action with a single key names it twice.
+  int32_t key;
+  int32_t otherKey;
 };
 
 // In the order the actions are sampled.
 constexpr Binding kBindings[] = {
-    {&ActionCounters::left, kPadLeft, {kKeyLeft, 0}},
-    {&ActionCounters::up, kPadUp, {kKeyUp, 0}},
-    {&ActionCounters::right, kPadRight, {kKeyRight, 0}},
-    {&ActionCounters::down, kPadDown, {kKeyDown, 0}},
-    {&ActionCounters::confirm, kPadButton2, {kKeyZ, 0}},
-    {&ActionCounters::cancel, kPadButton1, {kKeyX, kKeyBackspace}},
-    {&ActionCounters::hold, kPadButton6, {kKeySpace, 0}},
-    {&ActionCounters::cameraToggle, kPadButton7, {kKeyLeftShift, 0}},
-    {&ActionCounters::pause, kPadButton8, {kKeyEnter, 0}},
-    {&ActionCounters::windowToggle, 0, {kKeyTab, 0}},
-    {&ActionCounters::gridToggle, 0, {kKeyG, 0}},
+    {&ActionCounters::left, kPadLeft, kKeyLeft, kKeyLeft},
+    {&ActionCounters::up, kPadUp, kKeyUp, kKeyUp},
+    {&ActionCounters::right, kPadRight, kKeyRight, kKeyRight},
+    {&ActionCounters::down, kPadDown, kKeyDown, kKeyDown},
+    {&ActionCounters::confirm, kPadButton2, kKeyZ, kKeyZ},
+    {&ActionCounters::cancel, kPadButton1, kKeyX, kKeyBackspace},
+    {&ActionCounters::hold, kPadButton6, kKeySpace, kKeySpace},
+    {&ActionCounters::cameraToggle, kPadButton7, kKeyLeftShift, kKeyLeftShift},
+    {&ActionCounters::pause, kPadButton8, kKeyEnter, kKeyEnter},
+    {&ActionCounters::windowToggle, 0, kKeyTab, kKeyTab},
+    {&ActionCounters::gridToggle, 0, kKeyG, kKeyG},
 };
 
-char keyBuffer[256];
+char keyBuffer[kKeyCount];
 
 }  // namespace
 
@@ -35,10 +37,8 @@ void SampleInput() {
   const int32_t pad = ReadPadButtons(1);
   ReadAllKeys(keyBuffer);
   for (const Binding& binding : kBindings) {
-    bool active = (pad & binding.padBit) != 0;
-    for (int32_t key : binding.keys) {
-      active = active || (key != 0 && keyBuffer[key] != 0);
-    }
+    const bool active = (pad & binding.padBit) != 0 || keyBuffer[binding.key] != 0 ||
+                        keyBuffer[binding.otherKey] != 0;
     int32_t& counter = actions.*binding.counter;
     // A counter held for 2^31 frames stays at its largest value rather than
     // overflowing into a fresh "pressed".

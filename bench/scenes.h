@@ -62,7 +62,7 @@ inline void ArrangeWorstPlay(int32_t frame = kWorstPlayFrame) {
   game.level = 5;
   settings.gridVisible = 1;
   settings.cameraFollow = 1;
-  cameraPos = kCameraHome;
+  playScreen.cameraPos = kCameraHome;
   screen = kPlay;
   frameCount = frame - 1;
 }
@@ -72,8 +72,8 @@ inline void ArrangeWorstPlay(int32_t frame = kWorstPlayFrame) {
 constexpr int32_t kTitleFrame = 24 * 500;
 
 inline void ArrangeTitle(int32_t frame = kTitleFrame) {
-  titlePhase = kPressZ;
-  titleCursor = 0;
+  titleScreen.titlePhase = kPressZ;
+  titleScreen.titleCursor = 0;
   screen = kTitle;
   frameCount = frame - 1;
 }
@@ -85,7 +85,7 @@ inline void ArrangeSetup(int32_t frame = 1000) {
   settings.gridVisible = 1;
   settings.cameraFollow = 0;
   settings.musicChoice = 1;
-  setupCursor = 0;
+  setupScreen.setupCursor = 0;
   SelectBackBuffer(-2);
   screen = kSetup;
   frameCount = frame - 1;
@@ -95,5 +95,5 @@ inline void ArrangeSetup(int32_t frame = 1000) {
 inline void ArrangeEnding(int32_t frame = 5000) {
   screen = kEnding;
   frameCount = frame - 1;
-  endingStart = frame - 1000;
+  endingScreen.endingStart = frame - 1000;
 }

@@ -8,42 +8,8 @@
 
 namespace {
 
-bool RowOccupied(const PieceGrid& grid, int32_t row) {
-  for (int32_t col = 0; col < kGridSize; ++col) {
-    if (grid.cells[col][row] != 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool ColumnOccupied(const PieceGrid& grid, int32_t col) {
-  for (int32_t row = 0; row < kGridSize; ++row) {
-    if (grid.cells[col][row] != 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The extents lean on every piece covering the centre and on its occupied
-// rows and columns being unbroken runs: only the outer two rows or columns on
-// one side need looking at. Each is the outermost occupied index plus one.
-int32_t BottomExtent(const PieceGrid& grid) {
-  return 3 + (RowOccupied(grid, 3) ? 1 : 0) + (RowOccupied(grid, 4) ? 1 : 0);
-}
-
-int32_t LeftExtent(const PieceGrid& grid) {
-  return 3 - (ColumnOccupied(grid, 1) ? 1 : 0) - (ColumnOccupied(grid, 0) ? 1 : 0);
-}
-
-int32_t RightExtent(const PieceGrid& grid) {
-  return 3 + (ColumnOccupied(grid, 3) ? 1 : 0) + (ColumnOccupied(grid, 4) ? 1 : 0);
-}
-
-// The extents have already kept the piece between the walls and above the
-// floor; what is left to meet is a block. Should a grid that breaks the shape
-// rules still reach past the well, that counts as a collision too.
+// The walls, the floor and the locked blocks, all in one test: a grid that
+// reaches past the well collides as surely as one that meets a block.
 bool Collides(const PieceGrid& grid, int32_t col, int32_t row) {
   return AnyContact(TouchBoard(grid, col, row));
 }
@@ -51,9 +17,9 @@ bool Collides(const PieceGrid& grid, int32_t col, int32_t row) {
 // Lowers `row` until one row lower is blocked or the floor is reached, however
 // far that is: turns beside a high stack can push a piece well above the well,
 // and a capped fall would leave it locking in mid-air.
+// An empty grid collides with nothing; the floor row still ends its fall.
 void Fall(const PieceGrid& grid, int32_t col, int32_t& row) {
-  const int32_t bottom = BottomExtent(grid);
-  while (row < kBoardRows - bottom && !Collides(grid, col, row + 1)) {
+  while (row < kBoardRows && !Collides(grid, col, row + 1)) {
     ++row;
   }
 }
@@ -61,9 +27,6 @@ void Fall(const PieceGrid& grid, int32_t col, int32_t& row) {
 }  // namespace
 
 bool MoveDown() {
-  if (current.pieceRow >= kBoardRows - BottomExtent(current.piece)) {
-    return false;
-  }
   if (Collides(current.piece, current.pieceCol, current.pieceRow + 1)) {
     return false;
   }
@@ -72,9 +35,6 @@ bool MoveDown() {
 }
 
 bool MoveLeft() {
-  if (current.pieceCol <= 1 - LeftExtent(current.piece)) {
-    return false;
-  }
   if (Collides(current.piece, current.pieceCol - 1, current.pieceRow)) {
     return false;
   }
@@ -83,9 +43,6 @@ bool MoveLeft() {
 }
 
 bool MoveRight() {
-  if (current.pieceCol >= kBoardColumns - RightExtent(current.piece)) {
-    return false;
-  }
   if (Collides(current.piece, current.pieceCol + 1, current.pieceRow)) {
     return false;
   }

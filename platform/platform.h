@@ -92,8 +92,10 @@ int32_t PresentFrame();
 
 // 1 while the key is held, else 0; 0 for a code outside 1..255.
 int32_t KeyIsDown(int32_t code);
-// Fills 256 bytes, indexed by scan code, with 1 (held) or 0; byte 0, which no
-// key owns, is always 0. -1 for a null buffer.
+// Scan codes are below this.
+constexpr int32_t kKeyCount = 256;
+// Fills kKeyCount bytes, indexed by scan code, with 1 (held) or 0; byte 0,
+// which no key owns, is always 0. -1 for a null buffer.
 int32_t ReadAllKeys(char* buffer);
 // Button mask of pad 1, the first game pad, keyboard not included; 0 without
 // a pad and for any other pad number. Bits 0x1 0x2 0x4 0x8: stick down, left,
@@ -137,12 +139,13 @@ int32_t CreateFontToHandle(const char* face, int32_t size, int32_t thickness, in
                            int32_t charset, int32_t edgeSize, int32_t italic, int32_t dataIndex,
                            int32_t id);
 // Draws UTF-8 text with the top-left of its first character cell at (x, y):
-// glyphs in `colour`, outline in `edgeColour`. vertical 0: left to right.
+// glyphs in `colour`, outline in `edgeColour`. vertical must be 0 (left to
+// right); the real platform draws nothing else and returns -1.
 // A null or empty text draws nothing and returns 0.
 int32_t DrawTextWithFont(int32_t x, int32_t y, const char* text, Colour colour, int32_t font,
                          Colour edgeColour, int32_t vertical);
 // Formats like printf into at most 2048 bytes, then draws as DrawTextWithFont
-// with edgeColour 0, left to right.
+// with edgeColour 0, left to right. A null format draws nothing and returns 0.
 int32_t DrawFormatWithFont(int32_t x, int32_t y, Colour colour, int32_t font, const char* format,
                            ...) __attribute__((format(printf, 5, 6)));
 // One flat triangle in world space through the current view. filled is 1.

@@ -23,6 +23,10 @@ KindColourPair KindColours(int32_t kind);
 void DrawCubeSides(int32_t kind, float x, float y, float z);
 void DrawCubeTopBottom(int32_t kind, float x, float y, float z);
 void DrawCubeFront(int32_t kind, float x, float y, float z);
+
+// The face groups in the order a set of cubes is drawn.
+using FaceGroup = void (*)(int32_t kind, float x, float y, float z);
+constexpr FaceGroup kFaceGroups[3] = {DrawCubeSides, DrawCubeTopBottom, DrawCubeFront};
 // One grey square outline on the cell's back plane (z + 24).
 void DrawCellOutline(float x, float y, float z);
 // One grey filled square with its outline on the cell's back plane.

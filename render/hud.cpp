@@ -6,13 +6,9 @@
 #include "state/assets.h"
 #include "state/frame.h"
 
-namespace {
+HudColours hudColours = kInitialHudColours;
 
-// Run lifetime. Set on the first frame that shows a chain and reset only by
-// ResetHudColours: a later chain starts in the colour last rolled.
-int32_t chainColoursSet = 0;
-Colour chainFringeColour = 0;
-Colour chainColour = 0;
+namespace {
 
 // Texts are drawn twice: a fringe copy up and left by 2 pixels, then the text
 // in place over it.
@@ -50,9 +46,7 @@ void DrawLabel(int32_t x, int32_t y, const char* text) {
 // One grid in the three face groups. Row 0 lies highest, as in the well; each
 // group visits the rows from the bottom up.
 void DrawGridCubes(const PieceGrid& grid, float X, float Y, float Z) {
-  using FaceGroup = void (*)(int32_t, float, float, float);
-  constexpr FaceGroup kPasses[3] = {DrawCubeSides, DrawCubeTopBottom, DrawCubeFront};
-  for (FaceGroup pass : kPasses) {
+  for (FaceGroup pass : kFaceGroups) {
     for (int32_t r = kGridSize - 1; r >= 0; --r) {
       for (int32_t c = 0; c < kGridSize; ++c) {
         const int32_t v = grid.cells[c][r];
@@ -66,11 +60,6 @@ void DrawGridCubes(const PieceGrid& grid, float X, float Y, float Z) {
 
 }  // namespace
 
-void ResetHudColours() {
-  // Both colours are set again on the first frame of the next chain.
-  chainColoursSet = 0;
-}
-
 void DrawHud() {
   DrawFringedTitle(40, 180, {200, 150, 250}, {100, 50, 150}, "SCORE");
   DrawFringedValue(40, 210, {200, 150, 250}, {100, 50, 150}, " ", game.score);
@@ -82,21 +71,16 @@ void DrawHud() {
   if (game.chain == 0) {
     return;
   }
-  if (chainColoursSet == 0) {
-    chainColoursSet = 1;
-    chainFringeColour = MakeColour(200, 200, 200);
-    chainColour = 0;
-  }
   if (frameCount % 2 == 0) {
     // One component at a time so that the draws are taken in a fixed order.
     const int32_t red = 64 + RandomUpTo(64);
     const int32_t green = 64 + RandomUpTo(64);
     const int32_t blue = 64 + RandomUpTo(64);
-    chainColour = MakeColour(red, green, blue);
+    hudColours.chainColour = MakeColour(red, green, blue);
   }
   const int32_t font = assets.fonts.mediumFont;
-  DrawFormatWithFont(458, 418, chainFringeColour, font, "CHAIN %d", game.chain);
-  DrawFormatWithFont(460, 420, chainColour, font, "CHAIN %d", game.chain);
+  DrawFormatWithFont(458, 418, MakeColour(200, 200, 200), font, "CHAIN %d", game.chain);
+  DrawFormatWithFont(460, 420, hudColours.chainColour, font, "CHAIN %d", game.chain);
 }
 
 void DrawHoldPreview(float X, float Y, float Z) {

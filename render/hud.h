@@ -5,10 +5,17 @@
 
 #include "platform/platform.h"
 
-// Back to the chain colours of program start (black, unset); the first frame
-// that shows a chain sets them. Nothing in the game calls it: a later chain
-// starts in the colour last rolled.
-void ResetHudColours();
+// Run lifetime: the chain's colour, rolled on the even frames that show a
+// chain. A later chain starts in the colour last rolled.
+struct HudColours {
+  Colour chainColour;
+};
+
+// Black, so a first chain shown first on an odd frame is black until the
+// next frame rolls.
+constexpr HudColours kInitialHudColours{0};
+
+extern HudColours hudColours;
 
 // Score, best, lines and level, and the chain while one runs.
 void DrawHud();

@@ -40,8 +40,6 @@ void DrawBackPanel(float X, float Y, float Z) {
   DrawLineInWorld(Point3{left, bottom, z}, Point3{right, bottom, z}, frame);
 }
 
-using FaceGroup = void (*)(int32_t, float, float, float);
-
 }  // namespace
 
 void DrawWell(float X, float Y, float Z) {
@@ -50,7 +48,6 @@ void DrawWell(float X, float Y, float Z) {
   }
   // Nothing is depth-tested, so the pass order is the occlusion: the back
   // plane first, then side faces, tops and bottoms, and the fronts last.
-  constexpr FaceGroup kCubePasses[3] = {DrawCubeSides, DrawCubeTopBottom, DrawCubeFront};
   for (int32_t pass = 0; pass < 4; ++pass) {
     for (int32_t r = 0; r < kBoardRows; ++r) {
       for (int32_t c = 0; c < kBoardColumns; ++c) {
@@ -70,7 +67,7 @@ void DrawWell(float X, float Y, float Z) {
         const int32_t kind =
             b != 0 ? b : GridValueAt(current.piece, current.pieceCol, current.pieceRow, c, r);
         if (kind != 0) {
-          kCubePasses[pass - 1](kind, x, y, Z);
+          kFaceGroups[pass - 1](kind, x, y, Z);
         }
       }
     }

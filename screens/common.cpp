@@ -4,6 +4,7 @@
 #include "screens/music.h"
 #include "state/assets.h"
 #include "state/frame.h"
+#include "state/settings.h"
 
 void PlayBackground(int32_t sound) { PlaySoundEffect(sound, kSoundBackground, 1); }
 
@@ -19,4 +20,12 @@ void LeaveForTitle(TitleTune tune) {
   if (tune == TitleTune::kRestart) {
     SelectMusic();
   }
+}
+
+void ToggleWindowMode() {
+  FlipFlag(settings.windowed);
+  // The result is not looked at: when the switch is refused the flag is
+  // flipped all the same and a second set of handles is loaded.
+  ChangeWindowMode(settings.windowed);
+  LoadImagesAndFonts();
 }

@@ -28,3 +28,9 @@ enum class TitleTune : int32_t {
 };
 // Switches to the title screen; it opens on whatever phase it was left in.
 void LeaveForTitle(TitleTune tune);
+
+// Flips `windowed`, asks the platform for that mode and reloads the fonts and
+// pictures that its rebuild invalidated. Called by the frame loop on Tab and
+// by the title's WINDOW MODE item, which goes on drawing its frame with the
+// new handles.
+void ToggleWindowMode();

@@ -6,8 +6,7 @@
 #include "state/actions.h"
 #include "state/assets.h"
 
-int32_t controlsCursor = 0;
-int8_t showPad = 0;
+ControlsScreen controlsScreen = kInitialControlsScreen;
 
 namespace {
 
@@ -17,26 +16,21 @@ constexpr int32_t kMenuItems = 3;
 // so the music is left alone.
 void Leave() {
   LeaveForTitle(TitleTune::kKeep);
-  controlsCursor = 0;
+  controlsScreen.controlsCursor = 0;
 }
 
 constexpr Menu kControlsMenu = {{
-    {"KEY BOARD", [] { showPad = 0; }, nullptr},
-    {"JOY PAD", [] { showPad = 1; }, nullptr},
+    {"KEY BOARD", [] { controlsScreen.showPad = 0; }, nullptr},
+    {"JOY PAD", [] { controlsScreen.showPad = 1; }, nullptr},
     {"BACK", Leave, nullptr},
 }};
 
 }  // namespace
 
-void ResetControlsScreen() {
-  controlsCursor = 0;
-  showPad = 0;
-}
-
 void UpdateControls() {
   if (actions.confirm == 1) {
     PlayBackground(assets.sounds.decide);
-    ConfirmItem(kControlsMenu, controlsCursor);
+    ConfirmItem(kControlsMenu, controlsScreen.controlsCursor);
   }
   if (actions.cancel == 1) {
     PlayBackground(assets.sounds.cancel);
@@ -44,13 +38,14 @@ void UpdateControls() {
   }
   // Both act when pressed together.
   if (actions.down == 1) {
-    StepCursor(controlsCursor, 1, kMenuItems);
+    StepCursor(controlsScreen.controlsCursor, 1, kMenuItems);
   }
   if (actions.up == 1) {
-    StepCursor(controlsCursor, -1, kMenuItems);
+    StepCursor(controlsScreen.controlsCursor, -1, kMenuItems);
   }
 
   DrawImage(0, 0, assets.images.bg04, 0);
-  DrawImage(0, 0, showPad != 0 ? assets.images.controller : assets.images.keyBoard, 1);
-  DrawMenuList(controlsCursor, kControlsMenu, 100, 30);
+  DrawImage(0, 0, controlsScreen.showPad != 0 ? assets.images.controller : assets.images.keyBoard,
+            1);
+  DrawMenuList(controlsScreen.controlsCursor, kControlsMenu, 100, 30);
 }

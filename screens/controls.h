@@ -5,10 +5,14 @@
 
 // Run lifetime. The cursor goes back to KEY BOARD on every way out; the
 // picture choice is kept.
-extern int32_t controlsCursor;
-extern int8_t showPad;
+struct ControlsScreen {
+  int32_t controlsCursor;
+  int8_t showPad;
+};
 
-// Back to program start: cursor on KEY BOARD, the keyboard picture.
-void ResetControlsScreen();
+// The cursor on KEY BOARD, the keyboard picture.
+constexpr ControlsScreen kInitialControlsScreen{0, 0};
+
+extern ControlsScreen controlsScreen;
 
 void UpdateControls();

@@ -6,7 +6,7 @@
 #include "state/assets.h"
 #include "state/frame.h"
 
-int32_t endingStart = 0;
+EndingScreen endingScreen = kInitialEndingScreen;
 
 namespace {
 
@@ -34,24 +34,23 @@ constexpr CreditPage kPages[5] = {
 
 void Leave() {
   LeaveForTitle(TitleTune::kRestart);
-  endingStart = 0;  // the next ending starts again from its first page
+  endingScreen.endingStart = 0;  // the next ending starts again from its first page
 }
 
 }  // namespace
-
-void ResetEndingScreen() { endingStart = 0; }
 
 void UpdateEnding() {
   DrawImage(0, 0, assets.images.bg00, 0);
   const Colour grey = MakeColour(200, 200, 200);
   DrawTextWithFont(460, 445, "♪フィナーレ", grey, assets.fonts.smallFont, 0, 0);
-  if (endingStart == 0) {
-    endingStart = frameCount;
+  if (endingScreen.endingStart == 0) {
+    endingScreen.endingStart = frameCount;
   }
   // Frames since the first page, counted modulo 2^32 so the roll keeps its
   // length when frameCount wraps past its largest value mid-ending (adding
   // the page lengths to endingStart would overflow there).
-  const uint32_t t = static_cast<uint32_t>(frameCount) - static_cast<uint32_t>(endingStart);
+  const uint32_t t =
+      static_cast<uint32_t>(frameCount) - static_cast<uint32_t>(endingScreen.endingStart);
   const CreditPage* page = nullptr;
   for (const CreditPage& candidate : kPages) {
     if (t < candidate.until) {

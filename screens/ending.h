@@ -3,11 +3,16 @@
 
 #include <cstdint>
 
-// frameCount on the ending's first frame; 0 while no ending runs. Set back to
-// 0 when the ending leaves for the title.
-extern int32_t endingStart;
+// Run lifetime.
+struct EndingScreen {
+  // frameCount on the ending's first frame; 0 while no ending runs. Set back
+  // to 0 when the ending leaves for the title.
+  int32_t endingStart;
+};
 
-// Back to program start: no ending running.
-void ResetEndingScreen();
+// No ending running.
+constexpr EndingScreen kInitialEndingScreen{0};
+
+extern EndingScreen endingScreen;
 
 void UpdateEnding();

@@ -4,12 +4,11 @@
 #include "state/assets.h"
 #include "state/frame.h"
 
+MenuHighlight menuHighlight = kInitialMenuHighlight;
+
 namespace {
 
 constexpr int32_t kSlotPitch = 40;
-
-// Run lifetime: the grey of the selected label, rolled on even frames.
-Colour highlightColour = 0;
 
 // How far left of the labels the cursor stands: it steps one pixel right every
 // four frames from 40 to 35 pixels out, then back, over a 40-frame period.
@@ -21,8 +20,6 @@ int32_t CursorOffset() {
 
 }  // namespace
 
-void ResetMenuHighlight() { highlightColour = 0; }
-
 void DrawMenuList(int32_t selected, const Menu& menu, int32_t x, int32_t y) {
   const Colour shadow = MakeColour(200, 200, 200);
   const Colour plain = MakeColour(100, 100, 100);
@@ -30,7 +27,7 @@ void DrawMenuList(int32_t selected, const Menu& menu, int32_t x, int32_t y) {
   // frame; a menu first drawn on an odd frame shows its selection in black.
   if (frameCount % 2 == 0) {
     const int32_t g = RandomUpTo(64) + 64;
-    highlightColour = MakeColour(g, g, g);
+    menuHighlight.highlightColour = MakeColour(g, g, g);
   }
   const int32_t font = assets.fonts.mediumFont;
   // Every slot is visited, so an empty entry still takes its 40 pixels.
@@ -41,7 +38,8 @@ void DrawMenuList(int32_t selected, const Menu& menu, int32_t x, int32_t y) {
     }
     const int32_t yi = y + kSlotPitch * i;
     DrawTextWithFont(x - 2, yi - 2, text, shadow, font, 0, 0);
-    DrawTextWithFont(x, yi, text, i == selected ? highlightColour : plain, font, 0, 0);
+    DrawTextWithFont(x, yi, text, i == selected ? menuHighlight.highlightColour : plain, font, 0,
+                     0);
   }
   DrawImage(x + CursorOffset(), y + kSlotPitch * selected, assets.images.cursor, 1);
 }

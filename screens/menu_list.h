@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
+
 constexpr int32_t kMenuSlots = 6;
 
 // One slot of a menu: its text (null: an empty slot) and what it does.
@@ -19,9 +21,16 @@ struct Menu {
   MenuItem items[kMenuSlots];
 };
 
-// Back to the highlight of program start: black until the first even frame
-// on which a menu is drawn rolls its grey.
-void ResetMenuHighlight();
+// Run lifetime: the grey of the selected label, rolled on even frames and
+// shared by every menu.
+struct MenuHighlight {
+  Colour highlightColour;
+};
+
+// Black until the first even frame on which a menu is drawn rolls its grey.
+constexpr MenuHighlight kInitialMenuHighlight{0};
+
+extern MenuHighlight menuHighlight;
 
 // Draws the six slots with slot 0's label at (x, y) and the cursor beside
 // slot `selected` (0..5; callers keep it in range).

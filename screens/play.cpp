@@ -16,7 +16,7 @@
 #include "state/frame.h"
 #include "state/settings.h"
 
-Point3 cameraPos = kCameraHome;
+PlayScreen playScreen = kInitialPlayScreen;
 
 namespace {
 
@@ -35,8 +35,8 @@ bool CameraFollows() { return settings.cameraFollow != 0; }
 // one is put home at the start of every frame anyway.
 void RecentreFollowingCamera(float y) {
   if (CameraFollows()) {
-    cameraPos.x = kCameraHome.x;
-    cameraPos.y = y;
+    playScreen.cameraPos.x = kCameraHome.x;
+    playScreen.cameraPos.y = y;
   }
 }
 
@@ -92,7 +92,7 @@ void LockDelay() {
 void Gravity() {
   const int32_t period = GravityPeriod();
   if (CameraFollows()) {
-    cameraPos.y -= 2.0f / static_cast<float>(period);
+    playScreen.cameraPos.y -= 2.0f / static_cast<float>(period);
   }
   // Tied to the frame count, not to when the piece entered. C++ remainders
   // of negative counts are still 0 exactly on multiples.
@@ -111,7 +111,7 @@ void SoftDrop() {
   if (MoveDown()) {
     // Lowered whether or not the camera follows; when it does not, the next
     // frame puts it back home.
-    cameraPos.y -= kSoftDropCameraDrop;
+    playScreen.cameraPos.y -= kSoftDropCameraDrop;
     return;
   }
   if (current.lockTimer == 0) {
@@ -130,14 +130,14 @@ void Sideways() {
     if (MoveLeft()) {
       RestartRunningTimer();
       if (CameraFollows()) {
-        cameraPos.x -= kCameraStepX;
+        playScreen.cameraPos.x -= kCameraStepX;
       }
     }
   } else if (Repeating(actions.right)) {
     if (MoveRight()) {
       RestartRunningTimer();
       if (CameraFollows()) {
-        cameraPos.x += kCameraStepX;
+        playScreen.cameraPos.x += kCameraStepX;
       }
     }
   }
@@ -187,15 +187,13 @@ void ActOnLock(const LockReport& report) {
 
 }  // namespace
 
-void ResetPlayScreen() { cameraPos = kCameraHome; }
-
 void LockActivePiece() { ActOnLock(LockPiece()); }
 
 void HardDropActivePiece() { ActOnLock(HardDrop()); }
 
 void UpdatePlay() {
   if (!CameraFollows()) {
-    cameraPos = kCameraHome;
+    playScreen.cameraPos = kCameraHome;
   }
   LockDelay();
   Gravity();
@@ -214,6 +212,6 @@ void UpdatePlay() {
   Hold();
   PauseCameraAndGridKeys();
   UpdateGhost();
-  SetCameraLookAt(cameraPos, kCameraTarget);
+  SetCameraLookAt(playScreen.cameraPos, kCameraTarget);
   DrawPlayView();
 }

@@ -2,12 +2,17 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "render/scene.h"
 
-// Run lifetime; moved only by the play screen, starts at kCameraHome.
-extern Point3 cameraPos;
+// Run lifetime; moved only by the play screen.
+struct PlayScreen {
+  Point3 cameraPos;
+};
 
-// Back to program start: the camera at home.
-void ResetPlayScreen();
+// The camera at home.
+constexpr PlayScreen kInitialPlayScreen{kCameraHome};
+
+extern PlayScreen playScreen;
 
 // Lock delay, gravity, drops, sideways moves, turns, hold, the pause, camera
 // and grid keys, the ghost and the camera, then the whole play screen drawn

@@ -1,8 +1,5 @@
 #include "screens/setup.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "render/play_view.h"
@@ -14,13 +11,11 @@
 #include "state/frame.h"
 #include "state/settings.h"
 
-int32_t setupCursor = 0;
+SetupScreen setupScreen = kInitialSetupScreen;
 
 namespace {
 
 constexpr int32_t kMenuItems = 6;
-// Room for the longest label with its terminating NUL, and then some.
-constexpr int32_t kLabelSize = 64;
 
 enum SetupItem : int32_t {
   kGameStart = 0,
@@ -30,18 +25,6 @@ enum SetupItem : int32_t {
   kGrid = 4,
   kBack = 5,
 };
-
-char musicLabel[kLabelSize] = "";
-
-// printf-style formatting into a label buffer: at most kLabelSize - 1
-// characters and the terminating NUL, which vsnprintf always writes.
-__attribute__((format(printf, 2, 3))) void FormatLabel(char (&buffer)[kLabelSize],
-                                                       const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, kLabelSize, format, args);
-  va_end(args);
-}
 
 void BeginGame() {
   PlayBackground(assets.sounds.decide);
@@ -74,23 +57,21 @@ void FlipCamera(int32_t) { FlipFlag(settings.cameraFollow); }
 void FlipGrid(int32_t) { FlipFlag(settings.gridVisible); }
 
 // The settings items have no confirm of their own: confirm steps them
-// forward, as right does. Labels 2..4 are written on every frame before the
-// list is drawn.
-constexpr Menu kInitialSetupMenu = {{
+// forward, as right does. Labels 2..4 show the settings and are filled in by
+// LabelledMenu.
+constexpr Menu kSetupMenu = {{
     {"GAME START", BeginGame, nullptr},
     {"START LEVEL", nullptr, StepLevel},
-    {musicLabel, nullptr, StepMusic},
+    {nullptr, nullptr, StepMusic},
     {nullptr, nullptr, FlipCamera},
     {nullptr, nullptr, FlipGrid},
     {"BACK", Back, nullptr},
 }};
 
-Menu setupMenu = kInitialSetupMenu;
-
 // left and right change the four settings items only; on GAME START and BACK
 // they do nothing at all, not even a sound.
 void Adjust(int32_t step) {
-  const MenuItem* item = ItemAt(setupMenu, setupCursor);
+  const MenuItem* item = ItemAt(kSetupMenu, setupScreen.setupCursor);
   if (item == nullptr || item->adjust == nullptr) {
     return;
   }
@@ -99,7 +80,7 @@ void Adjust(int32_t step) {
 }
 
 void Confirm() {
-  const MenuItem* item = ItemAt(setupMenu, setupCursor);
+  const MenuItem* item = ItemAt(kSetupMenu, setupScreen.setupCursor);
   if (item != nullptr && item->confirm != nullptr) {
     item->confirm();
   } else {
@@ -107,35 +88,31 @@ void Confirm() {
   }
 }
 
-void UpdateLabels() {
+const char* MusicLabel() {
   switch (settings.musicChoice) {
     case 0:
-      FormatLabel(musicLabel, "MUSIC OFF");
-      break;
+      return "MUSIC OFF";
     case 1:
-      FormatLabel(musicLabel, "MUSIC A");
-      break;
+      return "MUSIC A";
     case 2:
-      FormatLabel(musicLabel, "MUSIC B");
-      break;
+      return "MUSIC B";
     case 3:
-      FormatLabel(musicLabel, "MUSIC C");
-      break;
-    default:  // keeps the text it had
-      break;
+      return "MUSIC C";
+    default:  // no such choice: the slot stays empty
+      return nullptr;
   }
-  setupMenu.items[kMusic].label = musicLabel;
-  setupMenu.items[kCamera].label = settings.cameraFollow == 1 ? "CAMERA ON" : "CAMERA OFF";
-  setupMenu.items[kGrid].label = settings.gridVisible == 1 ? "GRID ON" : "GRID OFF";
+}
+
+// The menu with the settings as they stand after this frame's keys.
+Menu LabelledMenu() {
+  Menu menu = kSetupMenu;
+  menu.items[kMusic].label = MusicLabel();
+  menu.items[kCamera].label = settings.cameraFollow == 1 ? "CAMERA ON" : "CAMERA OFF";
+  menu.items[kGrid].label = settings.gridVisible == 1 ? "GRID ON" : "GRID OFF";
+  return menu;
 }
 
 }  // namespace
-
-void ResetSetupScreen() {
-  setupCursor = 0;
-  musicLabel[0] = '\0';
-  setupMenu = kInitialSetupMenu;
-}
 
 void UpdateSetup() {
   if (actions.confirm == 1) {
@@ -147,9 +124,9 @@ void UpdateSetup() {
   }
   // One direction per frame: down wins over up, left over right.
   if (actions.down == 1) {
-    StepCursor(setupCursor, 1, kMenuItems);
+    StepCursor(setupScreen.setupCursor, 1, kMenuItems);
   } else if (actions.up == 1) {
-    StepCursor(setupCursor, -1, kMenuItems);
+    StepCursor(setupScreen.setupCursor, -1, kMenuItems);
   }
   if (actions.left == 1) {
     Adjust(-1);
@@ -157,7 +134,6 @@ void UpdateSetup() {
     Adjust(1);
   }
 
-  UpdateLabels();
   DrawPlayView();
-  DrawMenuList(setupCursor, setupMenu, 250, 120);
+  DrawMenuList(setupScreen.setupCursor, LabelledMenu(), 250, 120);
 }

@@ -5,9 +5,13 @@
 #include <cstdint>
 
 // Run lifetime: every visit opens where the last one left the cursor.
-extern int32_t setupCursor;
+struct SetupScreen {
+  int32_t setupCursor;
+};
 
-// Back to program start: the cursor on GAME START, the labels unset.
-void ResetSetupScreen();
+// The cursor on GAME START.
+constexpr SetupScreen kInitialSetupScreen{0};
+
+extern SetupScreen setupScreen;
 
 void UpdateSetup();

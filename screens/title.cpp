@@ -8,9 +8,7 @@
 #include "state/assets.h"
 #include "state/frame.h"
 
-int32_t titlePhase = kPressZ;
-int32_t titleCursor = 0;
-int32_t titleRgb[3] = {0, 0, 0};
+TitleScreen titleScreen = kInitialTitleScreen;
 
 namespace {
 
@@ -40,7 +38,8 @@ constexpr int32_t kLetterRgb[7][3] = {
 };
 
 void DrawName() {
-  const Colour copy = MakeColour(titleRgb[0], titleRgb[1], titleRgb[2]);
+  const Colour copy =
+      MakeColour(titleScreen.titleRgb[0], titleScreen.titleRgb[1], titleScreen.titleRgb[2]);
   const int32_t font = assets.fonts.largeFont;
   for (const TitleWord& word : kWords) {
     DrawTextWithFont(word.x + 3, word.y + 3, word.whole, copy, font, 0, 0);
@@ -54,16 +53,16 @@ void DrawName() {
 // down and up both act when pressed together, so the cursor ends where it was.
 void MoveCursor() {
   if (actions.down == 1) {
-    StepCursor(titleCursor, 1, kMenuItems);
+    StepCursor(titleScreen.titleCursor, 1, kMenuItems);
   }
   if (actions.up == 1) {
-    StepCursor(titleCursor, -1, kMenuItems);
+    StepCursor(titleScreen.titleCursor, -1, kMenuItems);
   }
 }
 
 void BackToMainMenu() {
-  titlePhase = kMainMenu;
-  titleCursor = 0;
+  titleScreen.titlePhase = kMainMenu;
+  titleScreen.titleCursor = 0;
 }
 
 constexpr Menu kMainMenuItems = {{
@@ -75,8 +74,8 @@ constexpr Menu kMainMenuItems = {{
      nullptr},
     {"OPTION",
      [] {
-       titlePhase = kOptionMenu;
-       titleCursor = 0;
+       titleScreen.titlePhase = kOptionMenu;
+       titleScreen.titleCursor = 0;
      },
      nullptr},
     // This frame is still presented.
@@ -89,7 +88,7 @@ constexpr Menu kOptionMenuItems = {{
     {"CONTROLL",
      [] {
        screen = kControls;
-       titleCursor = 0;
+       titleScreen.titleCursor = 0;
      },
      nullptr},
     {"BACK", BackToMainMenu, nullptr},
@@ -98,7 +97,7 @@ constexpr Menu kOptionMenuItems = {{
 void HandleMainMenu() {
   if (actions.confirm == 1) {
     PlayBackground(assets.sounds.decide);
-    ConfirmItem(kMainMenuItems, titleCursor);
+    ConfirmItem(kMainMenuItems, titleScreen.titleCursor);
   }
   MoveCursor();
 }
@@ -106,7 +105,7 @@ void HandleMainMenu() {
 void HandleOptionMenu() {
   if (actions.confirm == 1) {
     PlayBackground(assets.sounds.decide);
-    ConfirmItem(kOptionMenuItems, titleCursor);
+    ConfirmItem(kOptionMenuItems, titleScreen.titleCursor);
   }
   if (actions.cancel == 1) {
     PlayBackground(assets.sounds.cancel);
@@ -117,20 +116,12 @@ void HandleOptionMenu() {
 
 }  // namespace
 
-void ResetTitleScreen() {
-  titlePhase = kPressZ;
-  titleCursor = 0;
-  for (int32_t& component : titleRgb) {
-    component = 0;
-  }
-}
-
 void UpdateTitle() {
   DrawImage(0, 0, assets.images.bg02, 0);
   // The name's colour flickers only while the prompt waits; after the first
   // confirm it keeps the last roll for the rest of the run.
-  if (frameCount % 2 == 0 && titlePhase == kPressZ) {
-    for (int32_t& component : titleRgb) {
+  if (frameCount % 2 == 0 && titleScreen.titlePhase == kPressZ) {
+    for (int32_t& component : titleScreen.titleRgb) {
       component = RandomUpTo(96) + 64;
     }
   }
@@ -141,13 +132,13 @@ void UpdateTitle() {
 
   // The frame finishes in the phase it began in, so a menu change shows on
   // the next frame.
-  const int32_t phase = titlePhase;
+  const int32_t phase = titleScreen.titlePhase;
   switch (phase) {
     case kPressZ:
       if (actions.confirm == 1) {
         // Waits for the chime: the whole game stands still meanwhile.
         PlayWaiting(assets.sounds.pikoon);
-        titlePhase = kMainMenu;
+        titleScreen.titlePhase = kMainMenu;
       }
       if (frameCount % 24 < 16) {
         const int32_t font = assets.fonts.mediumFont;
@@ -157,11 +148,11 @@ void UpdateTitle() {
       break;
     case kMainMenu:
       HandleMainMenu();
-      DrawMenuList(titleCursor, kMainMenuItems, kMenuX, kMenuY);
+      DrawMenuList(titleScreen.titleCursor, kMainMenuItems, kMenuX, kMenuY);
       break;
     case kOptionMenu:
       HandleOptionMenu();
-      DrawMenuList(titleCursor, kOptionMenuItems, kMenuX, kMenuY);
+      DrawMenuList(titleScreen.titleCursor, kOptionMenuItems, kMenuX, kMenuY);
       break;
     default:
       break;

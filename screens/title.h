@@ -9,14 +9,17 @@ enum TitlePhase : int32_t {
   kOptionMenu = 2,
 };
 
-// Run lifetime, survive every visit; nothing in the game sets the phase back
+// Run lifetime, survives every visit; nothing in the game sets the phase back
 // to kPressZ.
-extern int32_t titlePhase;   // a TitlePhase
-extern int32_t titleCursor;  // one cursor serves both menus
-extern int32_t titleRgb[3];  // the name's random colour, rolled during kPressZ
+struct TitleScreen {
+  int32_t titlePhase;   // a TitlePhase
+  int32_t titleCursor;  // one cursor serves both menus
+  int32_t titleRgb[3];  // the name's random colour, rolled during kPressZ
+};
 
-// Back to program start: the prompt, the cursor on the first item, the
-// name's copy in black.
-void ResetTitleScreen();
+// The prompt, the cursor on the first item, the name's copy in black.
+constexpr TitleScreen kInitialTitleScreen{kPressZ, 0, {0, 0, 0}};
+
+extern TitleScreen titleScreen;
 
 void UpdateTitle();

@@ -1,7 +1,6 @@
 #include "state/assets.h"
 
 #include "platform/platform.h"
-#include "state/settings.h"
 
 AssetTable assets = kNoAssets;
 
@@ -43,12 +42,4 @@ void LoadSounds() {
   assets.sounds.chu1 = LoadSound("Data/Sound/chu1.wav");
   assets.sounds.pikoon = LoadSound("Data/Sound/pikoon.wav");
   assets.sounds.GameOver = LoadSound("Data/Sound/GameOver.wav");
-}
-
-void ToggleWindowMode() {
-  FlipFlag(settings.windowed);
-  // The result is not looked at: when the switch is refused the flag is
-  // flipped all the same and a second set of handles is loaded.
-  ChangeWindowMode(settings.windowed);
-  LoadImagesAndFonts();
 }

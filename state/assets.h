@@ -1,5 +1,4 @@
-// The fonts, pictures and sounds of the game, their loading, and the
-// window-mode switch that makes the pictures and fonts load again.
+// The fonts, pictures and sounds of the game and their loading.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +38,16 @@ struct AssetTable {
   } sounds;
 };
 
+// A handle that draws or plays nothing.
+constexpr int32_t kNoHandle = -1;
+
 // Every handle invalid: the table before startup loads it.
 constexpr AssetTable kNoAssets{
-    {-1, -1, -1},
-    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
-    {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+    {kNoHandle, kNoHandle, kNoHandle},
+    {kNoHandle, kNoHandle, kNoHandle, kNoHandle, kNoHandle, kNoHandle, kNoHandle, kNoHandle,
+     kNoHandle, kNoHandle},
+    {kNoHandle, kNoHandle, kNoHandle, kNoHandle, kNoHandle, kNoHandle, kNoHandle, kNoHandle,
+     kNoHandle, kNoHandle},
 };
 
 extern AssetTable assets;
@@ -54,8 +58,3 @@ extern AssetTable assets;
 void LoadImagesAndFonts();
 // Loads the ten sound effects, three play buffers each. Once, at startup.
 void LoadSounds();
-// Flips `windowed`, asks the platform for that mode and reloads the fonts and
-// pictures that its rebuild invalidated. Called by the frame loop on Tab and
-// by the title's WINDOW MODE item, which goes on drawing its frame with the
-// new handles.
-void ToggleWindowMode();

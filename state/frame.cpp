@@ -1,8 +1,8 @@
 #include "state/frame.h"
 
-Screen screen = kTitle;
-int32_t frameCount = 0;
-int32_t quitRequested = 0;
+Screen screen;
+int32_t frameCount;
+int32_t quitRequested;
 
 void ResetFrameState() {
   screen = kTitle;

@@ -16,11 +16,11 @@ enum Screen : int32_t {
   kGameOver = 7,
 };
 
-// Run lifetime: set once at program start (ResetFrameState), never reset
-// while the game runs.
-extern Screen screen;          // starts at kTitle; written by the handlers
+// Run lifetime: given their first values by ResetFrameState when the program
+// starts, never reset while the game runs.
+extern Screen screen;          // written by the handlers
 extern int32_t frameCount;     // loop passes so far; the first frame is frame 1
 extern int32_t quitRequested;  // set by EXIT; the loop ends before the next pass
 
-// Back to the state at program start: the title, no frame run, no quit.
+// The first values: the title, no frame run, no quit.
 void ResetFrameState();

@@ -119,8 +119,9 @@ TEST(DataRoot, NamesEveryPlaceInOrder) {
   EXPECT_STREQ(search.roots[2], (tree / "prefix/bin").c_str());
   EXPECT_STREQ(search.roots[3], (tree / "prefix").c_str());
 
-  // At the top of the file system, oddly named, too long or unknown.
-  const std::string longParent = "/" + std::string(kDataPathSize, 'p');
+  // At the top of the file system, oddly named, too long or unknown. The long
+  // parent is exactly the buffer's size, one too many with its NUL.
+  const std::string longParent = "/" + std::string(kDataPathSize - 1, 'p');
   struct Places {
     const char* name;
     std::string workingDir;

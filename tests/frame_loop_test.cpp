@@ -109,7 +109,7 @@ TEST(FrameLoop, EndsOnEscapeQuitOrClosedWindow) {
   };
   const Case cases[] = {
       {"escape", [] { Fake().keys[kKeyEscape] = 1; }, 0},
-      {"quit requested", [] { quitRequested = 1; }, 0},
+      {"quit requested", [] { Fake().onFirstPump = [] { quitRequested = 1; }; }, 0},
       {"window closed", [] { Fake().windowClosed = true; }, 0},
       {"window closed at the third pump", [] { Fake().closeOnPump = 3; }, 2},
   };
@@ -137,8 +137,10 @@ TEST(FrameLoop, EscapePassDrawsAndPresentsNothing) {
 // asks to quit in the middle of that frame.
 TEST(FrameLoop, QuitRequestedDuringAFrameStillPresentsThatFrame) {
   ResetGame();
-  titlePhase = kMainMenu;
-  titleCursor = 2;  // EXIT
+  Fake().onFirstPump = [] {
+    titleScreen.titlePhase = kMainMenu;
+    titleScreen.titleCursor = 2;  // EXIT
+  };
   Fake().keys[kKeyZ] = 1;
   EXPECT_EQ(RunGame(), 0);
   EXPECT_EQ(quitRequested, 1);

@@ -8,37 +8,12 @@
 #include "app/frame_loop.h"
 #include "game/playfield.h"
 #include "platform/platform.h"
-#include "render/hud.h"
-#include "screens/controls.h"
-#include "screens/ending.h"
-#include "screens/menu_list.h"
-#include "screens/play.h"
-#include "screens/setup.h"
-#include "screens/title.h"
-#include "state/actions.h"
-#include "state/assets.h"
-#include "state/frame.h"
-#include "state/settings.h"
 
-// Every record back to program start, from the game's own starting values:
-// each owner's kInitial... constant or Reset... call, so a typo in one of them
-// stays visible to the tests.
+// The same reset that program start makes, so the tests start from the
+// game's own first values.
 void ResetGame() {
   FakeReset();
-  ResetFrameState();
-  settings = kInitialSettings;
-  actions = kNoActions;
-  assets = kNoAssets;
-  run = kInitialRun;
-  game = kInitialGame;
-  current = kInitialPiece;
-  ResetPlayScreen();
-  ResetHudColours();
-  ResetMenuHighlight();
-  ResetTitleScreen();
-  ResetControlsScreen();
-  ResetSetupScreen();
-  ResetEndingScreen();
+  ResetRunState();
 }
 
 int32_t StartFreshGame() {

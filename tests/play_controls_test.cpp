@@ -146,7 +146,7 @@ TEST(PlayCamera, MovesWithThePieceOnlyWhenFollowing) {
   for (const Case& c : cases) {
     StartPlay(1);
     settings.cameraFollow = c.follow;
-    cameraPos = Point3{300, 280, -400};
+    playScreen.cameraPos = Point3{300, 280, -400};
     c.setUp();
     ASSERT_TRUE(StepFrame());
     const std::vector<FakeCall> looks = FakeCallsOf(FakeOp::SetCameraLookAt);

@@ -1,7 +1,9 @@
-// Every other test starts from the harness's reset, not from a fresh program.
-// This one runs in a process of its own, where the game's records still hold
-// the values they were given at program start, and checks that a session
-// played from there is, call for call, the session played after the reset.
+// Startup gives every record its first value (ResetRunState), so a record
+// with static lifetime that the reset leaves out keeps whatever the last
+// session left in it. This test plays a session in a process of its own, where
+// no other test has touched the records, leaves every screen's state away from
+// its start, and requires a second session from a fresh startup to be the
+// same, call for call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,15 +42,7 @@ struct Step {
   void (*before)();
 };
 
-// The frame on which the HUD first showed a chain.
-int32_t firstChainFrame = 0;
-
-// A chain on show: the HUD sets its colours on the first frame of one, and
-// only an odd frame keeps the colour that the reset gave.
-void ShowAChain() {
-  game.chain = 1;
-  firstChainFrame = frameCount + 1;
-}
+void ShowAChain() { game.chain = 1; }
 
 void DoomTheGame() {
   game.board[5][1] = 1;
@@ -68,12 +62,9 @@ std::vector<Step> Taps(std::initializer_list<int32_t> keys) {
   return steps;
 }
 
-// Through every screen's first visit, so that each screen's starting state
-// shows: the title's first frame is odd, so the name keeps its starting
-// colour, and so is the main menu's, whose highlight keeps its starting one.
-// It ends with every screen's state away from its start (the pad shown, the
-// cursors moved, an ending begun), so that a reset that missed any of them
-// would show in the second session.
+// Through every screen, ending with each one's state away from its start (the
+// pad shown, the cursors moved, a chain coloured, an ending begun), so that a
+// record the reset missed shows in the second session.
 std::vector<Step> Session() {
   std::vector<std::vector<Step>> parts = {
       {{{}, 1, nullptr}, {{kKeyZ}, 1, nullptr}, {{}, 3, nullptr}},  // the prompt
@@ -148,10 +139,6 @@ std::vector<std::string> PlaySession() {
     std::exit(1);
   }
   // A session that went astray would compare equal without showing anything.
-  if (firstChainFrame % 2 == 0) {
-    std::fprintf(stderr, "the chain first showed on frame %d, not an odd one\n", firstChainFrame);
-    std::exit(1);
-  }
   for (Screen visited : {kControls, kSetup, kPlay, kEnding}) {
     if (std::find(fresh.begin(), fresh.end(), "screen " + std::to_string(visited)) == fresh.end()) {
       std::fprintf(stderr, "the session never reached screen %d\n", static_cast<int>(visited));
@@ -167,7 +154,7 @@ std::vector<std::string> PlaySession() {
 
 }  // namespace
 
-TEST(ProgramStart, ASessionFromProgramStartIsTheSessionAfterTheTestReset) {
+TEST(ProgramStart, ASecondSessionFromStartupIsTheFirst) {
   // "threadsafe" runs the statement in a newly started copy of this program,
   // in which no other test has touched the records.
   GTEST_FLAG_SET(death_test_style, "threadsafe");

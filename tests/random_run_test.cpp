@@ -117,11 +117,12 @@ std::string CheckScreensAndSettings() {
     return "screen " + std::to_string(static_cast<int32_t>(screen));
   }
   auto within = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
-  if (!within(titleCursor, 0, 2) || !within(controlsCursor, 0, 2) || !within(setupCursor, 0, 5) ||
-      !within(titlePhase, 0, 2)) {
-    return "cursor out of range: title " + std::to_string(titleCursor) + " controls " +
-           std::to_string(controlsCursor) + " setup " + std::to_string(setupCursor) + " phase " +
-           std::to_string(titlePhase);
+  if (!within(titleScreen.titleCursor, 0, 2) || !within(controlsScreen.controlsCursor, 0, 2) ||
+      !within(setupScreen.setupCursor, 0, 5) || !within(titleScreen.titlePhase, 0, 2)) {
+    return "cursor out of range: title " + std::to_string(titleScreen.titleCursor) + " controls " +
+           std::to_string(controlsScreen.controlsCursor) + " setup " +
+           std::to_string(setupScreen.setupCursor) + " phase " +
+           std::to_string(titleScreen.titlePhase);
   }
   if (!within(settings.windowed, 0, 1) || !within(settings.gridVisible, 0, 1) ||
       !within(settings.cameraFollow, 0, 1) || !within(settings.musicChoice, 0, 3)) {

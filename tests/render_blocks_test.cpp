@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <map>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "app/frame_loop.h"
@@ -55,85 +60,105 @@ TEST(KindColours, FlashFramesRollEveryCallEvenForTheGrey) {
   EXPECT_EQ(RgbOf(KindColours(2).faceColour), (Rgb{252, 252, 100}));
 }
 
-struct Prim {
-  FakeOp op;
-  std::vector<Point3> points;
+// A cube at (10, 20, 30): its far corner is (34, 44, 54). Nothing is depth
+// tested or culled, so what matters of a face group is which faces it covers
+// (the well draws the groups in order) and which edges it outlines, not the
+// order of the corners; the pixel tests check the picture itself.
+using Corner = std::array<float, 3>;
+using Edge = std::set<Corner>;
+
+Corner CornerOf(Point3 p) { return {p.x, p.y, p.z}; }
+
+// One face of the cube: the axis it is flat on (0 x, 1 y, 2 z) and where.
+struct Face {
+  int axis;
+  float at;
+  bool operator<(const Face& o) const { return std::tie(axis, at) < std::tie(o.axis, o.at); }
 };
 
-std::vector<Prim> Recorded() {
-  std::vector<Prim> out;
-  for (const FakeCall& call : Fake().calls) {
-    if (call.op == FakeOp::DrawTriangle) {
-      out.push_back({call.op, {call.p[0], call.p[1], call.p[2]}});
-    } else if (call.op == FakeOp::DrawLine) {
-      out.push_back({call.op, {call.p[0], call.p[1]}});
-    }
-  }
-  return out;
+struct GroupCase {
+  const char* name;
+  std::function<void()> draw;
+  std::set<Face> faces;
+  std::set<Edge> edges;
+};
+
+// The outline of the cube's square at depth z.
+std::set<Edge> SquareEdges(float z) {
+  const Corner a{10, 20, z}, b{34, 20, z}, c{34, 44, z}, d{10, 44, z};
+  return {{a, b}, {b, c}, {c, d}, {d, a}};
 }
 
-void ExpectPrims(const std::vector<Prim>& expected, const char* what) {
-  const std::vector<Prim> got = Recorded();
-  ASSERT_EQ(got.size(), expected.size()) << what;
-  for (size_t i = 0; i < got.size(); ++i) {
-    ASSERT_EQ(got[i].op, expected[i].op) << what << " call " << i;
-    for (size_t k = 0; k < got[i].points.size(); ++k) {
-      const Point3 g = got[i].points[k];
-      const Point3 e = expected[i].points[k];
-      EXPECT_TRUE(g.x == e.x && g.y == e.y && g.z == e.z)
-          << what << " call " << i << " point " << k << ": got (" << g.x << ", " << g.y << ", "
-          << g.z << ") want (" << e.x << ", " << e.y << ", " << e.z << ")";
+// The four edges that run along z.
+std::set<Edge> DepthEdges() {
+  std::set<Edge> edges;
+  for (float x : {10.0f, 34.0f}) {
+    for (float y : {20.0f, 44.0f}) {
+      edges.insert({Corner{x, y, 30}, Corner{x, y, 54}});
     }
   }
+  return edges;
 }
 
-constexpr FakeOp T = FakeOp::DrawTriangle;
-constexpr FakeOp L = FakeOp::DrawLine;
-
-// A cube at (10, 20, 30): its far corner is (34, 44, 54).
-TEST(CubeFaces, EachGroupDrawsItsFacesAndEdgesInOrder) {
-  ResetGame();
-  frameCount = 1;
-
-  Fake().calls.clear();
-  DrawCubeSides(3, 10, 20, 30);
-  ExpectPrims({{T, {{10, 20, 30}, {10, 44, 30}, {10, 20, 54}}},
-               {T, {{10, 44, 54}, {10, 44, 30}, {10, 20, 54}}},
-               {T, {{34, 20, 30}, {34, 44, 30}, {34, 20, 54}}},
-               {T, {{34, 44, 54}, {34, 44, 30}, {34, 20, 54}}}},
-              "sides");
-
-  Fake().calls.clear();
-  DrawCubeTopBottom(3, 10, 20, 30);
-  ExpectPrims({{T, {{10, 20, 30}, {34, 20, 30}, {10, 20, 54}}},
-               {T, {{34, 20, 54}, {34, 20, 30}, {10, 20, 54}}},
-               {T, {{10, 44, 30}, {34, 44, 30}, {10, 44, 54}}},
-               {T, {{34, 44, 54}, {34, 44, 30}, {10, 44, 54}}},
-               {L, {{10, 20, 30}, {10, 20, 54}}},
-               {L, {{34, 20, 30}, {34, 20, 54}}},
-               {L, {{34, 44, 30}, {34, 44, 54}}},
-               {L, {{10, 44, 30}, {10, 44, 54}}}},
-              "top and bottom");
-
-  Fake().calls.clear();
-  DrawCubeFront(3, 10, 20, 30);
-  ExpectPrims({{T, {{10, 20, 30}, {34, 20, 30}, {10, 44, 30}}},
-               {T, {{34, 44, 30}, {34, 20, 30}, {10, 44, 30}}},
-               {L, {{10, 20, 30}, {34, 20, 30}}},
-               {L, {{34, 20, 30}, {34, 44, 30}}},
-               {L, {{34, 44, 30}, {10, 44, 30}}},
-               {L, {{10, 44, 30}, {10, 20, 30}}}},
-              "front");
-
-  Fake().calls.clear();
-  DrawGhostCell(10, 20, 30);
-  ExpectPrims({{T, {{10, 20, 54}, {10, 44, 54}, {34, 20, 54}}},
-               {T, {{34, 20, 54}, {10, 44, 54}, {34, 44, 54}}},
-               {L, {{10, 20, 54}, {34, 20, 54}}},
-               {L, {{34, 20, 54}, {34, 44, 54}}},
-               {L, {{34, 44, 54}, {10, 44, 54}}},
-               {L, {{10, 44, 54}, {10, 20, 54}}}},
-              "ghost cell with its outline on the back plane");
+TEST(CubeFaces, EachGroupCoversItsFacesAndOutlinesItsEdges) {
+  const GroupCase cases[] = {
+      {"sides", [] { DrawCubeSides(3, 10, 20, 30); }, {{0, 10}, {0, 34}}, {}},
+      {"top and bottom",
+       [] { DrawCubeTopBottom(3, 10, 20, 30); },
+       {{1, 20}, {1, 44}},
+       DepthEdges()},
+      {"front", [] { DrawCubeFront(3, 10, 20, 30); }, {{2, 30}}, SquareEdges(30)},
+      {"ghost cell on the back plane",
+       [] { DrawGhostCell(10, 20, 30); },
+       {{2, 54}},
+       SquareEdges(54)},
+  };
+  for (const GroupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    frameCount = 1;
+    c.draw();
+    // Each face is two triangles on corners of the cube that leave out
+    // opposite corners, so that together they fill its square.
+    std::map<Face, std::vector<Corner>> missing;
+    for (const FakeCall& t : FakeCallsOf(FakeOp::DrawTriangle)) {
+      const Corner p[3] = {CornerOf(t.p[0]), CornerOf(t.p[1]), CornerOf(t.p[2])};
+      int flat = -1;
+      for (int axis = 0; axis < 3; ++axis) {
+        if (p[0][axis] == p[1][axis] && p[1][axis] == p[2][axis]) flat = axis;
+      }
+      ASSERT_NE(flat, -1) << "a triangle off the cube's faces";
+      const Face face{flat, p[0][flat]};
+      ASSERT_TRUE(c.faces.count(face)) << "axis " << face.axis << " at " << face.at;
+      std::set<Corner> square;
+      for (float u : {0.0f, 24.0f}) {
+        for (float v : {0.0f, 24.0f}) {
+          Corner k{10 + u, 20 + v, 30};
+          if (flat == 0) k = {face.at, 20 + u, 30 + v};
+          if (flat == 1) k = {10 + u, face.at, 30 + v};
+          if (flat == 2) k = {10 + u, 20 + v, face.at};
+          square.insert(k);
+        }
+      }
+      for (const Corner& k : p) {
+        ASSERT_EQ(square.erase(k), 1u) << "a corner off the face, or twice";
+      }
+      missing[face].push_back(*square.begin());
+    }
+    ASSERT_EQ(missing.size(), c.faces.size()) << "a face left out";
+    for (const auto& [face, left] : missing) {
+      ASSERT_EQ(left.size(), 2u) << "axis " << face.axis;
+      int differ = 0;
+      for (int axis = 0; axis < 3; ++axis) differ += left[0][axis] != left[1][axis] ? 1 : 0;
+      EXPECT_EQ(differ, 2) << "axis " << face.axis << ": the two halves overlap";
+    }
+    std::set<Edge> edges;
+    for (const FakeCall& l : FakeCallsOf(FakeOp::DrawLine)) {
+      edges.insert({CornerOf(l.p[0]), CornerOf(l.p[1])});
+    }
+    EXPECT_EQ(edges, c.edges);
+    EXPECT_EQ(FakeCallsOf(FakeOp::DrawLine).size(), c.edges.size()) << "an edge drawn twice";
+  }
 }
 
 TEST(CubeFaces, FacesTakeTheFaceColourAndEdgesTheLineColour) {

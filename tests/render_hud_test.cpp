@@ -41,7 +41,9 @@ std::vector<TextDraw> Texts() {
   return out;
 }
 
-TEST(DrawHud, RowsWithTheirFringeCopiesFirst) {
+// Each row shows its own record, in both copies. Where the rows go and their
+// colours are in the picture table (screens_pictures_test.cpp).
+TEST(DrawHud, EachRowShowsItsValue) {
   FreshHud();
   game.score = 1234;
   run.best = 56789;
@@ -49,15 +51,15 @@ TEST(DrawHud, RowsWithTheirFringeCopiesFirst) {
   game.level = 7;
   Fake().randomQueue = {9};
   DrawHud();
-  const std::vector<TextDraw> expected = {
-      {"SCORE", 38, 178, {200, 150, 250}},   {"SCORE", 40, 180, {100, 50, 150}},
-      {" 1234", 38, 208, {200, 150, 250}},   {" 1234", 40, 210, {100, 50, 150}},
-      {"BEST", 38, 258, {200, 200, 250}},    {"BEST", 40, 260, {100, 100, 150}},
-      {" 56789", 38, 288, {200, 200, 250}},  {" 56789", 40, 290, {100, 100, 150}},
-      {"LINE 12", 38, 348, {250, 200, 200}}, {"LINE 12", 40, 350, {150, 100, 100}},
-      {"LEVEL 7", 38, 398, {250, 150, 200}}, {"LEVEL 7", 40, 400, {150, 50, 100}},
+  std::vector<std::string> texts;
+  for (const TextDraw& draw : Texts()) {
+    texts.push_back(draw.text);
+  }
+  const std::vector<std::string> expected = {
+      "SCORE",  "SCORE",  " 1234",   " 1234",   "BEST",    "BEST",
+      " 56789", " 56789", "LINE 12", "LINE 12", "LEVEL 7", "LEVEL 7",
   };
-  EXPECT_EQ(Texts(), expected);
+  EXPECT_EQ(texts, expected);
   EXPECT_EQ(Fake().randomQueue.size(), 1u) << "no chain, no roll";
 }
 

@@ -3,6 +3,7 @@
 // is folded into one line here; the render tests look inside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -195,6 +196,35 @@ const std::vector<std::string> kPreviewLabels = {
     "text medium 475,20 'NEXT' #b4b4b4",
 };
 
+// The lines that differ, as a diff does it: "- " wanted but not drawn, "+ "
+// drawn but not wanted, and the lines both share around them.
+std::string LineDiff(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+  const size_t n = want.size();
+  const size_t m = got.size();
+  // common[i][j]: the longest common run of want[i..] and got[j..].
+  std::vector<std::vector<size_t>> common(n + 1, std::vector<size_t>(m + 1, 0));
+  for (size_t i = n; i-- > 0;) {
+    for (size_t j = m; j-- > 0;) {
+      common[i][j] = want[i] == got[j] ? common[i + 1][j + 1] + 1
+                                       : std::max(common[i + 1][j], common[i][j + 1]);
+    }
+  }
+  std::string out = "picture differs (- wanted, + drawn):\n";
+  size_t i = 0;
+  size_t j = 0;
+  while (i < n || j < m) {
+    if (i < n && j < m && want[i] == got[j]) {
+      out += "  " + want[i++] + "\n";
+      ++j;
+    } else if (j < m && (i == n || common[i][j + 1] >= common[i + 1][j])) {
+      out += "+ " + got[j++] + "\n";
+    } else {
+      out += "- " + want[i++] + "\n";
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> all;
   for (const std::vector<std::string>& part : parts) {
@@ -238,11 +268,11 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
        TitleTop("#404040")},
       {"main menu keeps the name's colour; highlight rolled on an even frame",
        [&] {
-         titlePhase = kMainMenu;
-         titleCursor = 1;
-         titleRgb[0] = 100;
-         titleRgb[1] = 110;
-         titleRgb[2] = 120;
+         titleScreen.titlePhase = kMainMenu;
+         titleScreen.titleCursor = 1;
+         titleScreen.titleRgb[0] = 100;
+         titleScreen.titleRgb[1] = 110;
+         titleScreen.titleRgb[2] = 120;
          queue({65});
        },
        20,
@@ -260,7 +290,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
              }})},
       {"option menu: down, and an odd frame keeps the highlight",
        [&] {
-         titlePhase = kOptionMenu;
+         titleScreen.titlePhase = kOptionMenu;
          queue({0});
        },
        7,
@@ -280,7 +310,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"controls: confirm on JOY PAD shows the pad",
        [&] {
          screen = kControls;
-         controlsCursor = 1;
+         controlsScreen.controlsCursor = 1;
          queue({10});
        },
        40,
@@ -301,7 +331,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"controls: confirm acts before cancel on one frame",
        [&] {
          screen = kControls;
-         controlsCursor = 1;
+         controlsScreen.controlsCursor = 1;
          queue({10});
        },
        40,
@@ -343,7 +373,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"setup: right on MUSIC starts the next tune and relabels before drawing",
        [&] {
          screen = kSetup;
-         setupCursor = 2;
+         setupScreen.setupCursor = 2;
          queue({65});
        },
        10,
@@ -371,7 +401,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"setup: confirm acts before cancel, whose title tune follows its sound",
        [&] {
          screen = kSetup;
-         setupCursor = 1;
+         setupScreen.setupCursor = 1;
          settings.cameraFollow = 1;
          settings.musicChoice = 0;
          queue({65});
@@ -440,7 +470,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"ending's one-line page, cut short by pause after it is drawn",
        [&] {
          screen = kEnding;
-         endingStart = 9 - 700;
+         endingScreen.endingStart = 9 - 700;
        },
        10,
        {kKeyEnter},
@@ -454,8 +484,6 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
     c.arrange();
     FrameNumbered(c.frame, c.keys, c.heldBefore);
     const std::vector<std::string> got = Picture();
-    std::string all;
-    for (const std::string& line : got) all += "      \"" + line + "\",\n";
-    EXPECT_EQ(got, c.want) << all;
+    EXPECT_TRUE(got == c.want) << LineDiff(c.want, got);
   }
 }

@@ -37,7 +37,7 @@ void PlayFromTheFirstFrame() {
   ASSERT_TRUE(PressAfterIdleFrame({kKeyRight}));
   ASSERT_EQ(game.level, 1);
   ASSERT_TRUE(PressAfterIdleFrame({kKeyUp}));
-  ASSERT_EQ(setupCursor, 0);
+  ASSERT_EQ(setupScreen.setupCursor, 0);
   ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   ASSERT_EQ(screen, kPlay);
   ASSERT_EQ(SoundsPlayed(), BackgroundPlays({"decide", "start"}));
@@ -101,7 +101,7 @@ void RunWholeEnding() {
   const int32_t first = static_cast<int32_t>(static_cast<uint32_t>(frameCount) + 1u);
   for (uint32_t t = 0; t <= 1900; ++t) {
     ASSERT_TRUE(StepFrame());
-    ASSERT_EQ(endingStart, t < 1900 ? first : 0) << "t " << t;
+    ASSERT_EQ(endingScreen.endingStart, t < 1900 ? first : 0) << "t " << t;
     ASSERT_EQ(PageTexts(), kPage[PageAt(t)]) << "t " << t;
     const FakeCall* music = FindText("♪フィナーレ");
     ASSERT_NE(music, nullptr) << "t " << t;
@@ -167,7 +167,7 @@ TEST(RoundTrip, GameOverIsLeftByAPressHeldForTwoFrames) {
   ASSERT_TRUE(StepFrame());
   EXPECT_NE(FindText("LEVEL 1"), nullptr);
   EXPECT_NE(FindText(" 500"), nullptr);
-  EXPECT_EQ(setupCursor, 0) << "reopens on GAME START";
+  EXPECT_EQ(setupScreen.setupCursor, 0) << "reopens on GAME START";
 }
 
 TEST(RoundTrip, GameOverConfirmCountsFromWhenThePressBegan) {
@@ -271,7 +271,7 @@ TEST(RoundTrip, AHighScoreEndsInTheEndingThenTheTitle) {
   ASSERT_TRUE(StepFrame());
   ASSERT_EQ(screen, kEnding);
   EXPECT_EQ(Fake().musicPlaying, kEndingTune);
-  EXPECT_EQ(endingStart, 0) << "set by the ending's own first frame";
+  EXPECT_EQ(endingScreen.endingStart, 0) << "set by the ending's own first frame";
 
   // Confirm does nothing on the ending; pause would.
   HoldKeys({kKeyZ});
@@ -309,13 +309,13 @@ TEST(Ending, PauseCutsItShortOnAnyPageAndTheNextStartsOver) {
     ASSERT_TRUE(StepFrame());
     EXPECT_EQ(PageTexts(), kPage[PageAt(t)]) << "this frame's page is still drawn";
     EXPECT_EQ(screen, kTitle);
-    EXPECT_EQ(endingStart, 0);
+    EXPECT_EQ(endingScreen.endingStart, 0);
     EXPECT_EQ(MusicCalls(), std::vector<std::string>{kTitleTune});
 
     ReleaseAllKeys();
     screen = kEnding;
     ASSERT_TRUE(StepFrame());
-    EXPECT_EQ(endingStart, frameCount);
+    EXPECT_EQ(endingScreen.endingStart, frameCount);
     EXPECT_EQ(PageTexts(), kPage[0]);
   }
 }

@@ -108,14 +108,14 @@ TEST(SetupScreen, ChangesSettingsWithWrapsAndRelabelsOnTheSameFrame) {
     settings = {c.before.windowed, c.before.gridVisible, c.before.musicChoice,
                 c.before.cameraFollow};
     game.level = c.before.level;
-    setupCursor = c.cursor;
+    setupScreen.setupCursor = c.cursor;
     ASSERT_TRUE(PressAfterIdleFrame(c.keys));
     EXPECT_EQ(screen, kSetup);
     EXPECT_EQ(game.level, c.after.level);
     EXPECT_EQ(settings.musicChoice, c.after.musicChoice);
     EXPECT_EQ(settings.cameraFollow, c.after.cameraFollow);
     EXPECT_EQ(settings.gridVisible, c.after.gridVisible);
-    EXPECT_EQ(setupCursor, c.wantCursor);
+    EXPECT_EQ(setupScreen.setupCursor, c.wantCursor);
     EXPECT_EQ(SoundsPlayed(), BackgroundPlays(c.sounds));
     EXPECT_EQ(MusicCalls(), c.music);
     EXPECT_EQ(SetupLabelText(2), musicLabels[c.after.musicChoice]);
@@ -129,7 +129,7 @@ TEST(SetupScreen, ChangesSettingsWithWrapsAndRelabelsOnTheSameFrame) {
 TEST(SetupScreen, DrawsThePlayViewThroughTheLastViewThenTheMenu) {
   ReachSetup();
   settings.cameraFollow = 1;
-  setupCursor = 3;
+  setupScreen.setupCursor = 3;
   ASSERT_TRUE(StepFrame());
   const std::vector<FakeCall>& calls = Fake().calls;
   EXPECT_EQ(CountCalls(FakeOp::SetCameraLookAt), 0);
@@ -172,7 +172,7 @@ TEST(SetupScreen, ViewIsTheLastPlayCameraUntilAWindowSwitch) {
   const Point3 defaultEye = Fake().eye;
   screen = kPlay;
   settings.cameraFollow = 1;
-  cameraPos = Point3{300, 280, -400};
+  playScreen.cameraPos = Point3{300, 280, -400};
   ASSERT_TRUE(StepFrame());
   const Point3 lastEye = Fake().eye;
   ASSERT_EQ(lastEye.x, 300.0f);
@@ -212,7 +212,7 @@ TEST(SetupScreen, CancelAndBackReturnToTheTitleTuneAndKeepTheCursor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ReachSetup();
-    setupCursor = c.cursor;
+    setupScreen.setupCursor = c.cursor;
     ASSERT_TRUE(PressAfterIdleFrame({c.key}));
     EXPECT_EQ(screen, kTitle);
     EXPECT_EQ(SoundsPlayed(), BackgroundPlays({c.sound}));
@@ -221,7 +221,7 @@ TEST(SetupScreen, CancelAndBackReturnToTheTitleTuneAndKeepTheCursor) {
     EXPECT_NE(FindText("MAIN GAME"), nullptr) << "the title opens on its main menu";
     ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
     ASSERT_EQ(screen, kSetup);
-    EXPECT_EQ(setupCursor, c.cursor) << "the next visit opens where this one left";
+    EXPECT_EQ(setupScreen.setupCursor, c.cursor) << "the next visit opens where this one left";
   }
 }
 
@@ -267,10 +267,10 @@ TEST(MenuScreens, ConfirmHeldOnEntryDoesNotAct) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(StartFreshGame(), 0);
     screen = c.from;
-    titlePhase = c.phase;
-    titleCursor = c.from == kTitle ? c.cursor : 0;
-    controlsCursor = c.from == kControls ? c.cursor : 0;
-    setupCursor = c.from == kSetup ? c.cursor : 0;
+    titleScreen.titlePhase = c.phase;
+    titleScreen.titleCursor = c.from == kTitle ? c.cursor : 0;
+    controlsScreen.controlsCursor = c.from == kControls ? c.cursor : 0;
+    setupScreen.setupCursor = c.from == kSetup ? c.cursor : 0;
     HoldKeys({kKeyZ});
     ASSERT_TRUE(StepFrame());
     ASSERT_EQ(screen, c.to);
@@ -310,12 +310,12 @@ TEST(ControlsScreen, PicturesAndWayBack) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(StartFreshGame(), 0);
     screen = kControls;
-    titlePhase = kOptionMenu;
-    controlsCursor = c.cursor;
-    showPad = c.showPad;
+    titleScreen.titlePhase = kOptionMenu;
+    controlsScreen.controlsCursor = c.cursor;
+    controlsScreen.showPad = c.showPad;
     ASSERT_TRUE(PressAfterIdleFrame(c.keys));
-    EXPECT_EQ(controlsCursor, c.wantCursor);
-    EXPECT_EQ(showPad, c.wantShowPad);
+    EXPECT_EQ(controlsScreen.controlsCursor, c.wantCursor);
+    EXPECT_EQ(controlsScreen.showPad, c.wantShowPad);
     EXPECT_EQ(screen, c.wantScreen);
     EXPECT_EQ(SoundsPlayed(), BackgroundPlays(c.sounds));
     EXPECT_TRUE(MusicCalls().empty());
@@ -326,7 +326,8 @@ TEST(ControlsScreen, PicturesAndWayBack) {
     EXPECT_EQ(images[1].handle,
               c.wantShowPad != 0 ? assets.images.controller : assets.images.keyBoard);
     EXPECT_EQ(images[1].transparent, 1);
-    EXPECT_EQ(images[2].y, 30 + 40 * controlsCursor) << "cursor as this frame left it";
+    EXPECT_EQ(images[2].y, 30 + 40 * controlsScreen.controlsCursor)
+        << "cursor as this frame left it";
     const FakeCall* label = FindText("KEY BOARD");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->x, 98);

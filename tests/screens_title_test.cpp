@@ -33,32 +33,18 @@ std::vector<TextDraw> LargeTexts() {
   return out;
 }
 
-// The name as the title draws it: each word's copy in `copy`, then its letters
-// in their fixed colours.
-std::vector<TextDraw> ExpectedName(Colour copy) {
-  const Colour c[7] = {MakeColour(100, 150, 150), MakeColour(150, 100, 150),
-                       MakeColour(150, 150, 100), MakeColour(150, 100, 100),
-                       MakeColour(100, 150, 100), MakeColour(100, 100, 150),
-                       MakeColour(100, 150, 150)};
-  return {
-      {163, 53, "Skorvel", copy}, {160, 50, "S", c[0]},       {160, 50, " k", c[1]},
-      {160, 50, "  o", c[2]},     {160, 50, "   r", c[3]},    {160, 50, "    v", c[4]},
-      {160, 50, "     e", c[5]},  {160, 50, "      l", c[6]}, {213, 113, "Blimet", copy},
-      {210, 110, "B", c[0]},      {210, 110, " l", c[1]},     {210, 110, "  i", c[2]},
-      {210, 110, "   m", c[3]},   {210, 110, "    e", c[4]},  {210, 110, "     t", c[5]},
-  };
-}
-
-void ExpectName(Colour copy) {
-  const std::vector<TextDraw> got = LargeTexts();
-  const std::vector<TextDraw> want = ExpectedName(copy);
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got[i].x, want[i].x) << i;
-    EXPECT_EQ(got[i].y, want[i].y) << i;
-    EXPECT_EQ(got[i].text, want[i].text) << i;
-    EXPECT_EQ(got[i].colour, want[i].colour) << want[i].text;
+// The colour of the name's two whole-word copies, the part of the name that
+// changes; where every letter goes, and in which colour, is in the picture
+// table.
+void ExpectNameCopies(Colour copy) {
+  std::vector<std::string> words;
+  for (const TextDraw& draw : LargeTexts()) {
+    if (draw.text == "Skorvel" || draw.text == "Blimet") {
+      words.push_back(draw.text);
+      EXPECT_EQ(draw.colour, copy) << draw.text;
+    }
   }
+  EXPECT_EQ(words, (std::vector<std::string>{"Skorvel", "Blimet"}));
 }
 
 bool PromptShown() { return FindText("PUSH Z BUTTON !") != nullptr; }
@@ -81,35 +67,14 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
 
   // Frame 1 is odd: nothing rolled yet, so the words' copies are black.
   ASSERT_TRUE(StepFrame());
-  ExpectName(0);
-  const std::vector<FakeCall> images = FakeCallsOf(FakeOp::DrawImage);
-  ASSERT_EQ(images.size(), 2u) << "no cursor while the prompt waits";
-  EXPECT_EQ(images[0].handle, assets.images.bg02);
-  EXPECT_EQ(images[0].transparent, 0);
-  EXPECT_EQ(images[1].x, 420);
-  EXPECT_EQ(images[1].y, 40);
-  EXPECT_EQ(images[1].handle, assets.images.pieceT);
-  EXPECT_EQ(images[1].transparent, 1);
-  const std::vector<FakeCall> texts = FakeCallsOf(FakeOp::DrawText);
-  const FakeCall& notice = texts.at(15);
-  EXPECT_EQ(notice.x, 160);
-  EXPECT_EQ(notice.y, 440);
-  EXPECT_EQ(notice.handle, assets.fonts.smallFont);
-  EXPECT_EQ(notice.colour, MakeColour(200, 200, 200));
-  ASSERT_EQ(texts.size(), 18u);
-  EXPECT_EQ(texts[16].text, "PUSH Z BUTTON !");
-  EXPECT_EQ(texts[16].x, 208);
-  EXPECT_EQ(texts[16].y, 278);
-  EXPECT_EQ(texts[16].colour, MakeColour(200, 200, 200));
-  EXPECT_EQ(texts[17].x, 210);
-  EXPECT_EQ(texts[17].y, 280);
-  EXPECT_EQ(texts[17].colour, MakeColour(100, 100, 100));
-  EXPECT_EQ(texts[17].handle, assets.fonts.mediumFont);
+  ExpectNameCopies(0);
+  EXPECT_TRUE(PromptShown());
+  EXPECT_TRUE(ImageDraws(assets.images.cursor).empty()) << "no cursor while the prompt waits";
 
   // Even frames roll red, green and blue, in that order.
   Fake().randomQueue = {10, 20, 30};
   ASSERT_TRUE(StepFrame());
-  ExpectName(MakeColour(74, 84, 94));
+  ExpectNameCopies(MakeColour(74, 84, 94));
 
   // The prompt blinks: 16 frames shown, 8 hidden, in every 24.
   while (frameCount < 23) {
@@ -122,13 +87,14 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
   HoldKeys({kKeyZ});
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.pikoon, kSoundWait}}));
-  EXPECT_EQ(titlePhase, kMainMenu);
+  EXPECT_EQ(titleScreen.titlePhase, kMainMenu);
   EXPECT_TRUE(PromptShown());
   EXPECT_EQ(FindText("MAIN GAME"), nullptr);
   EXPECT_TRUE(ImageDraws(assets.images.cursor).empty());
   const int32_t keptRgb[3] = {65, 66, 67};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(titleRgb[i], keptRgb[i]) << "frame 24 still rolls, before the press is seen";
+    EXPECT_EQ(titleScreen.titleRgb[i], keptRgb[i])
+        << "frame 24 still rolls, before the press is seen";
   }
 
   // The first menu comes on odd frame 25: its selection is still black.
@@ -145,43 +111,9 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(LabelColour("MAIN GAME"), MakeColour(69, 69, 69)) << "odd frames keep it";
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(titleRgb[i], keptRgb[i]);
+    EXPECT_EQ(titleScreen.titleRgb[i], keptRgb[i]);
   }
-  ExpectName(MakeColour(keptRgb[0], keptRgb[1], keptRgb[2]));
-}
-
-TEST(MenuList, DrawsSixSlotsWithShadowsAndTheHighlight) {
-  ASSERT_EQ(StartFreshGame(), 0);
-  titlePhase = kOptionMenu;
-  titleCursor = 1;
-  frameCount = 9;  // the next frame is even
-  Fake().randomQueue = {0};
-  ASSERT_TRUE(StepFrame());
-  std::vector<FakeCall> menu;
-  for (const FakeCall& call : FakeCallsOf(FakeOp::DrawText)) {
-    if (call.handle == assets.fonts.mediumFont) {
-      menu.push_back(call);
-    }
-  }
-  // Three labels, two passes each; the three empty slots draw nothing.
-  const char* labels[3] = {"WINDOW MODE", "CONTROLL", "BACK"};
-  ASSERT_EQ(menu.size(), 6u);
-  for (int i = 0; i < 3; ++i) {
-    const FakeCall& shadow = menu[2 * i];
-    const FakeCall& label = menu[2 * i + 1];
-    EXPECT_EQ(shadow.text, labels[i]);
-    EXPECT_EQ(shadow.x, 248);
-    EXPECT_EQ(shadow.y, 218 + 40 * i);
-    EXPECT_EQ(shadow.colour, MakeColour(200, 200, 200));
-    EXPECT_EQ(label.text, labels[i]);
-    EXPECT_EQ(label.x, 250);
-    EXPECT_EQ(label.y, 220 + 40 * i);
-    EXPECT_EQ(label.colour, i == 1 ? MakeColour(64, 64, 64) : MakeColour(100, 100, 100));
-  }
-  const std::vector<FakeCall> cursor = ImageDraws(assets.images.cursor);
-  ASSERT_EQ(cursor.size(), 1u);
-  EXPECT_EQ(cursor[0].y, 260) << "level with the selected label";
-  EXPECT_EQ(cursor[0].transparent, 1) << "drawn with transparency";
+  ExpectNameCopies(MakeColour(keptRgb[0], keptRgb[1], keptRgb[2]));
 }
 
 // Callers hold the slot within 0..5; outside it, and on a slot with nothing
@@ -217,8 +149,8 @@ TEST(MenuList, CursorBobsByTheSignedRemainderOfTheFrame) {
   // clang-format on
   for (const Case& c : cases) {
     ASSERT_EQ(StartFreshGame(), 0);
-    titlePhase = kMainMenu;
-    titleCursor = 2;
+    titleScreen.titlePhase = kMainMenu;
+    titleScreen.titleCursor = 2;
     frameCount = static_cast<int32_t>(static_cast<uint32_t>(c.frame) - 1u);
     ASSERT_TRUE(StepFrame());
     ASSERT_EQ(frameCount, c.frame);
@@ -266,11 +198,11 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(StartFreshGame(), 0);
-    titlePhase = c.phase;
-    titleCursor = c.cursor;
+    titleScreen.titlePhase = c.phase;
+    titleScreen.titleCursor = c.cursor;
     ASSERT_TRUE(PressAfterIdleFrame(c.keys));
-    EXPECT_EQ(titlePhase, c.wantPhase);
-    EXPECT_EQ(titleCursor, c.wantCursor);
+    EXPECT_EQ(titleScreen.titlePhase, c.wantPhase);
+    EXPECT_EQ(titleScreen.titleCursor, c.wantCursor);
     EXPECT_EQ(screen, c.wantScreen);
     EXPECT_EQ(SoundsPlayed(), BackgroundPlays(c.sounds));
     EXPECT_EQ(quitRequested, 0);
@@ -292,8 +224,8 @@ TEST(TitleScreen, MenuInputInOrderConfirmCancelDownUp) {
 
 TEST(TitleScreen, ExitEndsTheLoopAfterThisFrameIsPresented) {
   ASSERT_EQ(StartFreshGame(), 0);
-  titlePhase = kMainMenu;
-  titleCursor = 2;
+  titleScreen.titlePhase = kMainMenu;
+  titleScreen.titleCursor = 2;
   ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(quitRequested, 1);
   EXPECT_EQ(CountCalls(FakeOp::PresentFrame), 1);
@@ -304,8 +236,8 @@ TEST(TitleScreen, ExitEndsTheLoopAfterThisFrameIsPresented) {
 
 TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
   ASSERT_EQ(StartFreshGame(), 0);
-  titlePhase = kOptionMenu;
-  titleCursor = 0;
+  titleScreen.titlePhase = kOptionMenu;
+  titleScreen.titleCursor = 0;
   const int32_t oldFont = assets.fonts.mediumFont;
   ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(settings.windowed, 0);
@@ -316,8 +248,8 @@ TEST(TitleScreen, WindowModeTogglesOnEveryConfirmAndDrawsWithTheNewFonts) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->handle, assets.fonts.mediumFont);
   EXPECT_TRUE(FakeFontValid(label->handle)) << "the menu after the switch draws with live handles";
-  EXPECT_EQ(titlePhase, kOptionMenu);
-  EXPECT_EQ(titleCursor, 0);
+  EXPECT_EQ(titleScreen.titlePhase, kOptionMenu);
+  EXPECT_EQ(titleScreen.titleCursor, 0);
 
   ASSERT_TRUE(PressAfterIdleFrame({kKeyZ}));
   EXPECT_EQ(settings.windowed, 1);
@@ -344,11 +276,11 @@ TEST(TitleScreen, OptionRouteThroughControlsKeepsTheTitleTune) {
   ASSERT_EQ(screen, kControls);
   press({kKeyDown});  // JOY PAD
   press({kKeyZ});
-  EXPECT_EQ(showPad, 1);
+  EXPECT_EQ(controlsScreen.showPad, 1);
   press({kKeyDown});  // BACK
   press({kKeyZ});
   ASSERT_EQ(screen, kTitle);
-  EXPECT_EQ(controlsCursor, 0);
+  EXPECT_EQ(controlsScreen.controlsCursor, 0);
   press({});
   EXPECT_NE(FindText("WINDOW MODE"), nullptr) << "back on the option menu";
   EXPECT_EQ(ImageDraws(assets.images.cursor).at(0).y, 220) << "on WINDOW MODE";

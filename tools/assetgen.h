@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct Rng {
   int UpTo(int n);  // 0..n inclusive
 };
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 double Sine(double x);
 double Cosine(double x);

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/sdl/icon_art.h"
+#include "art/icon_art.h"
 #include "tools/assetgen.h"
 
 namespace assetgen {

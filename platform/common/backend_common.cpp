@@ -1,20 +1,16 @@
 #include "platform/common/backend_common.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
+#include <cstdarg>
+#include <cstdio>
 
 Colour MakeColour(int32_t red, int32_t green, int32_t blue) {
   return (static_cast<Colour>(red & 0xFF) << 16) | (static_cast<Colour>(green & 0xFF) << 8) |
          static_cast<Colour>(blue & 0xFF);
 }
 
-// Half of the 60-degree vertical field of view.
-float DefaultEyeDistance() { return 240.0f / std::tan(kPi / 3.0f / 2.0f); }
+// The eye distance at which the 480-pixel height fills the field of view.
+float DefaultEyeDistance() { return 240.0f / std::tan(kFieldOfViewY / 2.0f); }
 
 Point3 DefaultViewEye() { return Point3{320.0f, 240.0f, -DefaultEyeDistance()}; }
 
@@ -25,4 +21,18 @@ int32_t ScaleToRange(uint32_t u, int32_t n) {
     return 0;
   }
   return static_cast<int32_t>((static_cast<uint64_t>(u) * (static_cast<uint64_t>(n) + 1u)) >> 32);
+}
+
+// Formatting is the same on both backends; only the drawing differs.
+int32_t DrawFormatWithFont(int32_t x, int32_t y, Colour colour, int32_t font, const char* format,
+                           ...) {
+  if (format == nullptr) {
+    return 0;
+  }
+  char buffer[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return DrawTextWithFont(x, y, buffer, colour, font, 0, 0);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
 #include "platform/platform.h"
 
@@ -11,6 +12,8 @@
 // distance at which a 60-degree view is 480 world units tall, so that a point
 // (x, y, 0) is drawn at pixel (x, 480 - y).
 float DefaultEyeDistance();
+// The vertical field of view of every projection: 60 degrees.
+constexpr float kFieldOfViewY = std::numbers::pi_v<float> / 3.0f;
 Point3 DefaultViewEye();
 Point3 DefaultViewTarget();
 

@@ -1,7 +1,6 @@
 #include "platform/fake/fake_platform.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -131,6 +130,9 @@ int32_t PlatformEnd() {
 int32_t PumpWindowEvents() {
   FakePlatform& fake = Fake();
   fake.pumps += 1;
+  if (fake.pumps == 1 && fake.onFirstPump != nullptr) {
+    fake.onFirstPump();
+  }
   if (fake.closeOnPump > 0 && fake.pumps >= fake.closeOnPump) {
     fake.windowClosed = true;
   }
@@ -272,16 +274,6 @@ int32_t DrawTextWithFont(int32_t x, int32_t y, const char* text, Colour colour, 
   call.edgeColour = edgeColour;
   call.text = text;
   return 0;
-}
-
-int32_t DrawFormatWithFont(int32_t x, int32_t y, Colour colour, int32_t font, const char* format,
-                           ...) {
-  char buffer[2048];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return DrawTextWithFont(x, y, buffer, colour, font, 0, 0);
 }
 
 int32_t DrawTriangleInWorld(Point3 p1, Point3 p2, Point3 p3, Colour colour, int32_t filled) {

@@ -78,10 +78,13 @@ struct FakePlatform {
   int32_t pad = 0;
 
   // Behaviour switches.
-  bool refuseInit = false;             // PlatformInit returns -1
-  bool refuseModeChange = false;       // ChangeWindowMode after init returns -1
-  bool windowClosed = false;           // PumpWindowEvents returns -1
-  int32_t closeOnPump = 0;             // > 0: the window closes at that pump
+  bool refuseInit = false;        // PlatformInit returns -1
+  bool refuseModeChange = false;  // ChangeWindowMode after init returns -1
+  bool windowClosed = false;      // PumpWindowEvents returns -1
+  int32_t closeOnPump = 0;        // > 0: the window closes at that pump
+  // Called at the first pump, after startup has set the records: lets a test
+  // arrange the game for a run of the whole loop.
+  void (*onFirstPump)() = nullptr;
   bool closeOnWaitingSound = false;    // a mode-0 play closes the window
   bool audioAvailable = true;          // false: LoadSoundEffect returns -1
   std::set<std::string> missingFiles;  // loads of these paths fail

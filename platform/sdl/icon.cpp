@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/sdl/icon_art.h"
+#include "art/icon_art.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {

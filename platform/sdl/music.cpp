@@ -391,8 +391,6 @@ int LoadMusic(void* /*unused*/) {
 
 }  // namespace
 
-void EndMusic();
-
 // Called once the mixer has opened its device.
 void StartMusic() {
   music = MusicState{};

@@ -26,7 +26,6 @@
 #include <fontconfig/fontconfig.h>
 #endif
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -291,20 +290,6 @@ void DrawLine(int32_t x, int32_t y, const char* utf8, Colour colour, int32_t han
   CopyTinted(rendered->glyphs, x, y, colour);
 }
 
-// Length in bytes of the UTF-8 sequence that starts with `lead`.
-int SequenceLength(unsigned char lead) {
-  if (lead < 0xC0) {
-    return 1;
-  }
-  if (lead < 0xE0) {
-    return 2;
-  }
-  if (lead < 0xF0) {
-    return 3;
-  }
-  return 4;
-}
-
 }  // namespace
 
 bool StartText() {
@@ -393,39 +378,12 @@ int32_t DrawTextWithFont(int32_t x, int32_t y, const char* utf8, Colour colour, 
   if (live == nullptr) {
     return -1;
   }
-  if (vertical == 0) {
-    DrawLine(x, y, utf8, colour, font, *live, edgeColour);
-    return 0;
+  // Only left to right is drawn; nothing in the game writes top to bottom.
+  if (vertical != 0) {
+    return -1;
   }
-  // Top to bottom: one character per cell of the font's height.
-  const int step = TTF_FontHeight(live->plain);
-  char glyph[5];
-  for (const char* p = utf8; *p != '\0';) {
-    int length = SequenceLength(static_cast<unsigned char>(*p));
-    int copied = 0;
-    while (copied < length && p[copied] != '\0') {
-      glyph[copied] = p[copied];
-      ++copied;
-    }
-    glyph[copied] = '\0';
-    DrawLine(x, y, glyph, colour, font, *live, edgeColour);
-    y += step;
-    p += copied;
-  }
+  DrawLine(x, y, utf8, colour, font, *live, edgeColour);
   return 0;
-}
-
-int32_t DrawFormatWithFont(int32_t x, int32_t y, Colour colour, int32_t font, const char* format,
-                           ...) {
-  if (format == nullptr) {
-    return 0;
-  }
-  char buffer[2048];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return DrawTextWithFont(x, y, buffer, colour, font, 0, 0);
 }
 
 void ProbeFlushTextCache() { FlushTextCache(); }

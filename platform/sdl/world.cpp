@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kFovY = kPi / 3.0f;  // 60 degrees
 constexpr float kScreenW = 640.0f;
 constexpr float kScreenH = 480.0f;
 const float kEyeDistance = DefaultEyeDistance();
@@ -37,7 +35,7 @@ constexpr int kMaxClipped = 12;
 glm::mat4 viewProjection(1.0f);
 
 glm::mat4 Projection() {
-  return glm::perspectiveLH_ZO(kFovY, kScreenW / kScreenH, 0.1f * kEyeDistance,
+  return glm::perspectiveLH_ZO(kFieldOfViewY, kScreenW / kScreenH, 0.1f * kEyeDistance,
                                kEyeDistance + 20000.0f);
 }
 

@@ -34,8 +34,8 @@ break_data() {
 # the game; then Escape. Fails if the program dies on the way.
 play_path() {
   local label=$1
-  press z
-  sleep 0.8
+  # The confirm sound at the prompt holds the game still while it plays.
+  press_until z "$label: no main menu" menu_shown
   press z            # MAIN GAME
   press Down
   press Down         # MUSIC
@@ -70,9 +70,8 @@ GAME="$lone/bin/skorvel-blimet"
 : >"$E2E_TMP/game.log"
 run_dir=$(make_run_dir nodata nodata)
 start_game "$run_dir"
-press z; sleep 0.3; press z
-shot nodata-setup
-pixel_near 224 192 100 100 100 12 || fail "no data: the well's grid is not drawn ($(pixel 224 192))"
+press_until z "no data: no main menu" menu_shown
+press_until z "no data: the well's grid is not drawn" grid_shown
 play_path "no Data/ folder" 2>&1
 GAME=$built_game
 said=$(grep -c "no game data" "$E2E_TMP/game.log")
@@ -108,7 +107,8 @@ echo "ok: quit during a waiting sound ends in $elapsed ms with status 0"
 
 # Tab on many frames: window and full screen over and over, memory flat.
 start_game "$(make_run_dir tab)"
-press z; sleep 0.8; press z; press z   # into play, where the textures are busiest
+press_until z "no main menu" menu_shown
+press z; press z   # into play, where the textures are busiest
 rss() { awk '/VmRSS/ { print $2 }' "/proc/$GAME_PID/status"; }
 press Tab; press Tab
 before=$(rss)

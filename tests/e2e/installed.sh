@@ -17,7 +17,6 @@ play_title() {
   empty=$(mktemp -d "$E2E_TMP/empty.XXXXXX")
   : >"$E2E_TMP/game.log"
   start_game "$empty"
-  sleep 0.5
   shot "$shot_name"
   title_shows_its_picture "$label"
   keep "$shot_name"

@@ -57,21 +57,65 @@ start_game() {
   WID=$(timeout 15 xdotool search --sync --onlyvisible --name "Skorvel Blimet" | head -n 1)
   [[ -n "$WID" ]] || fail "the game window did not appear"
   xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
-  sleep 0.5
+  # Keys pressed while it still loads would be lost: wait for its first frame,
+  # whose title texts show even without any data file.
+  wait_for 30 "the game never drew a frame" drew_a_frame
 }
+
+# What the screens show, for wait_for and press_until: the title's main menu
+# (the orange cursor beside MAIN GAME, wherever it bobs, or without pictures
+# the unselected OPTION label's grey on black), and the empty well's grid at
+# its left and right edges through the default view, as setup shows it.
+menu_shown() {
+  (($(count_colour 40x30+205+215 246 199 128 10) > 10)) ||
+    (($(count_colour 150x24+248+258 100 100 100 10) > 200))
+}
+grid_shown() { pixel_near 224 192 100 100 100 12 && pixel_near 416 300 100 100 100 12; }
+
+drew_a_frame() { (($(count_colour 640x480+0+0 0 0 0 1) < 640 * 480 - 200)); }
 
 # Frames are 1/60 s; the helpers wait in whole frames.
 frames() { sleep "$(awk -v n="$1" 'BEGIN { printf "%.3f", n / 60 }')"; }
 
 key_down() { xdotool keydown "$1"; }
 key_up() { xdotool keyup "$1"; }
-# Holds a key for about n frames (default 4) and lets a few frames pass after it.
+# Holds a key for about n frames (default 4) and lets a few frames pass after
+# it. For presses whose effect nothing checks; press_until waits for it.
 press() {
   local key=$1 n=${2:-4}
   xdotool keydown "$key"
   frames "$n"
   xdotool keyup "$key"
   frames 6
+}
+
+# Takes screenshots until "$@" holds on one, for at most `limit` seconds, then
+# fails with `what`. A slow build (the sanitizers) only makes it take longer.
+wait_for() {  # limit, what, command...
+  local limit=$1 what=$2
+  shift 2
+  local end=$((SECONDS + limit))
+  while :; do
+    shot "poll"
+    "$@" && return 0
+    game_running || fail "the game ended while waiting: $what"
+    ((SECONDS < end)) || fail "$what"
+  done
+}
+
+# Holds a key until "$@" holds on a screenshot, then releases it and waits for
+# one more screenshot, whose round trip through the X server spans frames,
+# so that the game sees the key up before the next press. The last screenshot
+# with the effect stays in E2E_SHOT for the caller.
+press_until() {  # key, what, command...
+  local key=$1 what=$2
+  shift 2
+  xdotool keydown "$key"
+  wait_for 20 "$what" "$@"
+  xdotool keyup "$key"
+  local seen=$E2E_SHOT
+  shot "released"
+  E2E_SHOT=$seen
 }
 
 # Saves the window's 640 x 480 picture as $E2E_TMP/$1.png and sets E2E_SHOT.

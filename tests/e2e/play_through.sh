@@ -13,6 +13,12 @@ start_xvfb
 mkdir -p "$E2E_TMP/run"
 ln -s "$REPO/Data" "$E2E_TMP/run/Data"
 start_game "$E2E_TMP/run"
+title_shown() {  # the title's tee picture at (420, 40)
+  local r g b
+  read -r r g b < <(pixel 490 110)
+  ((r > 150 && b > 150 && g < 150))
+}
+wait_for 20 "the title never showed" title_shown
 
 # Title: the prompt blinks, 16 frames shown in every 24.
 shown=0
@@ -40,12 +46,9 @@ echo "ok: title prompt blinks ($shown shown, $hidden hidden)"
 
 # Z at the prompt, then MAIN GAME: the setup screen shows the empty well's
 # grid through the default view (its left edge at x 224).
-press z
-sleep 0.8  # the confirm sound at the prompt holds the game still while it plays
-press z
-shot "setup"
-pixel_near 224 192 100 100 100 12 || fail "no grid line at the well's left edge on the setup screen ($(pixel 224 192))"
-pixel_near 416 300 100 100 100 12 || fail "no grid line at the well's right edge on the setup screen ($(pixel 416 300))"
+# The confirm sound at the prompt holds the game still while it plays.
+press_until z "no main menu after Z at the prompt" menu_shown
+press_until z "no grid at the well's edges on the setup screen" grid_shown
 keep setup
 echo "ok: setup shows the well's grid"
 
@@ -58,15 +61,13 @@ is_piece_colour() {  # bright, saturated: a cube face, not the grey grid or the 
   for v in $g $b; do (( v > max )) && max=$v; (( v < min )) && min=$v; done
   (( max >= 200 && max - min >= 60 ))
 }
-press z
-shot "play-start"
-is_piece_colour 310 77 || is_piece_colour 310 99 || fail "no piece at its spawn cells ($(pixel 310 77), $(pixel 310 99))"
+piece_at_spawn() { is_piece_colour 310 77 || is_piece_colour 310 99; }
+press_until z "no piece at its spawn cells" piece_at_spawn
 echo "ok: a piece stands at its spawn cells"
 
 # Hard drop: the piece lands on the floor; every kind covers cell (4, 19) there.
-press Up
-shot "dropped"
-is_piece_colour 311 425 || fail "no block on the floor after a hard drop ($(pixel 311 425))"
+on_floor() { is_piece_colour 311 425; }
+press_until Up "no block on the floor after a hard drop" on_floor
 echo "ok: hard drop lands on the floor"
 press Left 4
 press Left 4
@@ -79,50 +80,49 @@ shot "play"
 keep play
 
 # Pause and resume.
-press Return
-shot "pause"
-(( $(count_colour 260x70+230+160 200 200 200 3) > 300 )) || fail "no PAUSE text"
+paused() { (($(count_colour 260x70+230+160 200 200 200 3) > 300)); }
+not_paused() { (($(count_colour 260x70+230+160 200 200 200 3) < 100)); }
+press_until Return "no PAUSE text" paused
 keep pause
-press Return
-shot "resumed"
-(( $(count_colour 260x70+230+160 200 200 200 3) < 100 )) || fail "still paused after the second Enter"
+press_until Return "still paused after the second Enter" not_paused
 echo "ok: pause and resume"
 
 # Grid off: the dark back panel fills an empty cell (0, 5); grid on again.
-press g
-shot "panel"
-pixel_near 233 163 32 32 32 10 || fail "no dark back panel with the grid off ($(pixel 233 163))"
-press g
-shot "grid"
-pixel_near 233 163 32 32 32 10 && fail "the back panel stayed after the grid came back"
+panel() { pixel_near 233 163 32 32 32 10; }
+no_panel() { ! panel; }
+press_until g "no dark back panel with the grid off" panel
+press_until g "the back panel stayed after the grid came back" no_panel
 echo "ok: grid toggles"
 
 # Camera: the camera badge appears at the top left while the camera follows.
-read -r r0 g0 b0 < <(pixel 12 12)
-press Shift_L
 shot "camera"
-read -r r1 g1 b1 < <(pixel 12 12)
-(( (r1 - r0) ** 2 + (g1 - g0) ** 2 + (b1 - b0) ** 2 > 900 )) || fail "no camera badge ($r0 $g0 $b0 -> $r1 $g1 $b1)"
-press Shift_L
+read -r r0 g0 b0 < <(pixel 12 12)
+badge() {
+  local r1 g1 b1
+  read -r r1 g1 b1 < <(pixel 12 12)
+  (((r1 - r0) ** 2 + (g1 - g0) ** 2 + (b1 - b0) ** 2 > 900))
+}
+no_badge() { ! badge; }
+press_until Shift_L "no camera badge" badge
+press_until Shift_L "the camera badge stayed" no_badge
 echo "ok: camera toggles"
 
-# Hard drops until the well overflows.
+# Hard drops until the well overflows: each drop either brings in the next
+# piece, which takes the spawn cells, or ends the game.
+game_over() { (($(count_colour 55x64+160+200 100 100 100 3) > 150)); }
+next_or_over() { game_over || piece_at_spawn; }
 over=0
 for i in $(seq 1 80); do
-  press Up 3
-  shot "overflow"
-  if (( $(count_colour 55x64+160+200 100 100 100 3) > 150 )); then over=1; break; fi
+  press_until Up "neither a next piece nor GAME OVER after a hard drop" next_or_over
+  if game_over; then over=1; break; fi
 done
 (( over == 1 )) || fail "no GAME OVER after 80 hard drops"
 keep gameover
 echo "ok: GAME OVER after $i hard drops"
 
-# Z held for a few frames leaves it for the title's main menu.
-press z 6
-shot "back"
-(( $(count_colour 55x64+160+200 100 100 100 3) < 30 )) || fail "still on GAME OVER"
-read -r r g b < <(pixel 490 110)
-(( r > 150 && b > 150 && g < 150 )) || fail "the title's tee picture is not at (420, 40) ($r $g $b)"
+# Z leaves it for the title's main menu.
+press_until z "still on GAME OVER, or no title" title_shown
+(( $(count_colour 55x64+160+200 100 100 100 3) < 30 )) || fail "GAME OVER drawn over the title"
 echo "ok: back on the title"
 
 xdotool keydown Escape

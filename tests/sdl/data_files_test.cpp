@@ -1,7 +1,8 @@
 // The data files under Data/: each loads through the platform, has the size
 // and the quiet areas that the screens rely on, each effect is short enough
 // for the waits it causes, each tune is a clean loop, and the generator in
-// tools/ rebuilds every file byte for byte.
+// tools/ rebuilds every picture pixel for pixel, every sound sample for sample
+// and every tune byte for byte.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -377,7 +378,40 @@ std::set<std::string> Listing(const std::string& dir) {
   return names;
 }
 
-TEST(AssetGenerator, RebuildsTheCommittedDataByteForByte) {
+// What a data file holds for the game: a picture's size and decoded RGBA
+// pixels, a sound's format and samples, a tune's bytes (our own encoding, as
+// is the sound's). The pictures' encoded bytes are not compared: a point
+// update of the JPEG or PNG library or of zlib may write other bytes for the
+// same pixels.
+std::vector<uint8_t> Content(const std::string& path) {
+  const auto ends = [&](const char* suffix) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, suffix) == 0;
+  };
+  std::vector<uint8_t> out;
+  const auto put = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  if (ends(".jpg") || ends(".png")) {
+    const Picture p(path);
+    if (p.surface == nullptr) return out;
+    put(static_cast<uint32_t>(p.surface->w));
+    put(static_cast<uint32_t>(p.surface->h));
+    for (int y = 0; y < p.surface->h; ++y) out.insert(out.end(), p.At(0, y), p.At(p.surface->w, y));
+    return out;
+  }
+  if (ends(".wav")) {
+    const Wav w = ParseWav(ReadFile(path));
+    if (w.samples.empty()) return out;
+    put(static_cast<uint32_t>(w.rate));
+    put(static_cast<uint32_t>(w.channels));
+    put(static_cast<uint32_t>(w.bits));
+    for (int16_t s : w.samples) put(static_cast<uint16_t>(s));
+    return out;
+  }
+  return ReadFile(path);
+}
+
+TEST(AssetGenerator, RebuildsTheCommittedData) {
   const std::string first = MakeTempDir(), second = MakeTempDir();
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(second.empty());
@@ -395,8 +429,11 @@ TEST(AssetGenerator, RebuildsTheCommittedDataByteForByte) {
     SCOPED_TRACE(name);
     const std::vector<uint8_t> a = ReadFile(first + "/" + name);
     ASSERT_FALSE(a.empty());
+    // Two runs on one machine use the same libraries: the very same bytes.
     EXPECT_TRUE(a == ReadFile(second + "/" + name)) << "differs between two runs";
-    EXPECT_TRUE(a == ReadFile("Data/" + name)) << "Data/ is stale: run skorvel-assetgen Data";
+    const std::vector<uint8_t> made = Content(first + "/" + name);
+    ASSERT_FALSE(made.empty()) << "does not decode";
+    EXPECT_TRUE(made == Content("Data/" + name)) << "Data/ is stale: run skorvel-assetgen Data";
   }
   std::error_code ignored;
   std::filesystem::remove_all(first, ignored);

@@ -123,10 +123,10 @@ class SteadyState : public ::testing::Test {
     PlatformEnd();
     ResetGameRecord();
     settings = kInitialSettings;
-    cameraPos = kCameraHome;
+    playScreen.cameraPos = kCameraHome;
     screen = kTitle;
     frameCount = 0;
-    endingStart = 0;
+    endingScreen.endingStart = 0;
   }
 };
 

@@ -104,7 +104,9 @@ class RandomPlayer {
     }
   }
 
-  bool OnExit() const { return screen == kTitle && titlePhase == kMainMenu && titleCursor == 2; }
+  bool OnExit() const {
+    return screen == kTitle && titleScreen.titlePhase == kMainMenu && titleScreen.titleCursor == 2;
+  }
 
   Held Next() {
     Held h{};
@@ -167,10 +169,11 @@ class RandomPlayer {
   std::vector<Weighted> Choices() const {
     switch (screen) {
       case kTitle:
-        if (titlePhase == kPressZ) return {{kKeyZ, 8}, {0, 4}, {-1, 1}};
-        if (titlePhase == kMainMenu) {
+        if (titleScreen.titlePhase == kPressZ) return {{kKeyZ, 8}, {0, 4}, {-1, 1}};
+        if (titleScreen.titlePhase == kMainMenu) {
           // EXIT ends the program: step off it mostly.
-          if (titleCursor == 2) return {{kKeyUp, 6}, {kKeyDown, 3}, {kKeyZ, 0.3}, {0, 3}};
+          if (titleScreen.titleCursor == 2)
+            return {{kKeyUp, 6}, {kKeyDown, 3}, {kKeyZ, 0.3}, {0, 3}};
           return {{kKeyZ, 8}, {kKeyDown, 1}, {kKeyUp, 0.5}, {0, 6}, {kKeyTab, 0.05}, {-1, 0.3}};
         }
         return {{kKeyZ, 3}, {kKeyX, 2}, {kKeyDown, 1}, {kKeyUp, 1}, {0, 5}, {-1, 0.3}};
@@ -178,7 +181,7 @@ class RandomPlayer {
         return {{kKeyZ, 3},  {kKeyX, 1}, {kKeyBackspace, 1}, {kKeyDown, 2},
                 {kKeyUp, 2}, {0, 6},     {-1, 0.3}};
       case kSetup:
-        if (setupCursor != 0) {
+        if (setupScreen.setupCursor != 0) {
           return {{kKeyUp, 4},    {kKeyDown, 1}, {kKeyZ, 2}, {kKeyLeft, 1},
                   {kKeyRight, 1}, {kKeyX, 0.2},  {0, 6},     {-1, 0.3}};
         }

@@ -27,6 +27,7 @@
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_probe.h"
+#include "screens/common.h"
 #include "state/assets.h"
 #include "state/settings.h"
 #include "tests/soak/random_player.h"
