@@ -121,7 +121,7 @@ press_until() {  # key, what, command...
 # Saves the window's 640 x 480 picture as $E2E_TMP/$1.png and sets E2E_SHOT.
 shot() {
   E2E_SHOT="$E2E_TMP/$1.png"
-  import -window "$WID" "$E2E_SHOT" 2>/dev/null || fail "screenshot $1 failed"
+  timeout 20 import -window "$WID" "$E2E_SHOT" 2>/dev/null || fail "screenshot $1 failed"
 }
 
 # Prints "r g b" of pixel (x, y) of the last screenshot.

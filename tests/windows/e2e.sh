@@ -31,7 +31,7 @@ see_title() {  # label, shot name
   local i
   for i in $(seq 1 60); do
     shot "$2"
-    (title_shows_its_picture "$1") 2>/dev/null && return 0
+    (fail() { exit 1; }; title_shows_its_picture "$1") && return 0
     sleep 0.5
   done
   title_shows_its_picture "$1"
