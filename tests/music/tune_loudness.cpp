@@ -51,7 +51,12 @@ int main(int argc, char** argv) {
       TempFolder() + "/skorvel-loudness-" + std::to_string(SDL_GetPerformanceCounter()) + ".raw";
   SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
   SDL_setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+#ifndef _WIN32
+  // Not on Windows: there SDL reads the file's name and then the delay
+  // through one shared buffer, and would write to a file named "1". The
+  // recording then runs in real time.
   SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);
+#endif
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
   SDL_setenv("SKORVEL_UNPACED", "1", 0);
   ChangeWindowMode(1);

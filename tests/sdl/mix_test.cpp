@@ -150,7 +150,12 @@ class DiskMix : public ::testing::Test {
     // The driver sleeps this many milliseconds per buffer of 1024 frames
     // (by default 23, as long as the buffer sounds): the mix runs several
     // times faster than real time, and silence does not race into gigabytes.
+#ifndef _WIN32
+    // Not on Windows: there SDL reads the file's name and then the delay
+    // through one shared buffer, and would write to a file named "1". The
+    // recording then runs in real time.
     SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);
+#endif
     SDL_setenv("SDL_SOUNDFONTS", font, 1);
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
     SDL_setenv("SKORVEL_UNPACED", "1", 0);

@@ -27,22 +27,32 @@ excluded=(
   # SDL2_mixer's own MIDI loader with a soundfont from /usr/share/sounds: the
   # Windows SDL2_mixer is built without MIDI, the tunes sound otherwise there.
   DataFiles.TunesAreCleanLoopsOfHalfAMinuteToAMinuteAndAHalf
-  # They play the tunes, which need a music backend the Windows build links:
-  # FluidSynth is not to be had there, and these wait for the pre-rendered
-  # tunes' player (music_stream.cpp). Remove them from this list with it.
+  # They record through SDL's disk audio driver, which can only run in real
+  # time here (SDL reads the file's name and the driver's delay through one
+  # shared buffer on Windows), and together they take well over ten minutes
+  # of audio. The title tune's loudness below takes the same path through
+  # the mixer, with the Windows music backend and its recordings.
   'EveryTune/Mix.*'
+  'DiskMix.*'
+  # It writes tunes of its own, whose recordings the recorder, a Linux
+  # program, makes beside them: on Windows there is none to make them.
   Sound.MusicPlaysAndTuneChangesAreCheap
+  # It breaks each file of a copy of Data/ that has no recordings in it.
   BadData.EveryFileBrokenInTurnLoadsAsInvalidOrPlaysWithoutHarm
+  # A live synthesizer with a soundfont of the player's choice, which the
+  # Windows build does not have: its tunes were recorded with one.
+  'Played.*'
 )
 filter="-$(IFS=:; echo "${excluded[*]}")"
+stage=$(find "$BUILD/stage" -mindepth 1 -maxdepth 1 -type d | head -n 1)
 
 # One GoogleTest program under Wine, from the repository root (where Data/ is).
-gtest() {  # label, program
-  local label=$1 program=$2 log
+gtest() {  # label, program, filter, [working folder]
+  local label=$1 program=$2 only=$3 folder=${4:-$REPO} log
   log=$(mktemp)
   echo "== tests (windows, $label)"
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 1800 "$WINE" "$program" \
-    --gtest_filter="$filter" 2>&1 | tr -d '\r' >"$log"  # Wine's console ends lines in CR LF
+  (cd "$folder" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 1800 "$WINE" "$program" \
+    --gtest_filter="$only") 2>&1 | tr -d '\r' >"$log"  # Wine's console ends lines in CR LF
   local rc=${PIPESTATUS[0]}
   grep -E '^\[  (FAILED|PASSED|SKIPPED) +\]|^\[==========\]' "$log"
   local count fails
@@ -60,8 +70,30 @@ gtest() {  # label, program
   rm -f "$log"
 }
 
-gtest core "$BUILD/skorvel-tests.exe"
-gtest sdl "$BUILD/skorvel-sdl-tests.exe"
+gtest core "$BUILD/skorvel-tests.exe" "$filter"
+gtest sdl "$BUILD/skorvel-sdl-tests.exe" "$filter"
+
+# The title tune from its recording under Wine, as loud as the Linux build's
+# live synthesizer plays it (within 2 LU).
+echo "== tests (windows, title tune loudness)"
+linux_meter=$REPO/build/skorvel-tune-loudness-fluidsynth
+if [[ -x $linux_meter ]]; then
+  wine_meter=$(mktemp)
+  printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$WINE" "$BUILD/skorvel-tune-loudness-stream.exe" \
+    >"$wine_meter"
+  chmod +x "$wine_meter"
+  if SDL_SOUNDFONTS=/usr/share/sounds/sf2/TimGM6mb.sf2 bash tests/music/loudness_match.sh \
+    "$linux_meter" Data/Sound/fantasy01.mid "$wine_meter" "$stage/Data/Sound/fantasy01.mid"; then
+    passed=$((passed + 1))
+  else
+    echo "FAIL: the title tune's loudness under Wine" >&2
+    failed=$((failed + 1))
+  fi
+  rm -f "$wine_meter"
+else
+  echo "FAIL: no Linux build's $linux_meter to hold the Windows one against" >&2
+  failed=$((failed + 1))
+fi
 
 # End to end: the e2e helpers, with the game started through Wine.
 echo "== tests (windows, end to end)"
