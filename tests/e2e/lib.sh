@@ -54,7 +54,8 @@ start_game() {
   local dir=$1
   (cd "$dir" && SDL_AUDIODRIVER=${E2E_AUDIO:-dummy} exec "$GAME" >>"$E2E_TMP/game.log" 2>&1) &
   GAME_PID=$!
-  WID=$(timeout 15 xdotool search --sync --onlyvisible --name "Skorvel Blimet" | head -n 1)
+  WID=$(timeout "${E2E_WINDOW_WAIT:-15}" xdotool search --sync --onlyvisible --name "Skorvel Blimet" |
+    head -n 1)
   [[ -n "$WID" ]] || fail "the game window did not appear"
   xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
   # Keys pressed while it still loads would be lost: wait for its first frame,

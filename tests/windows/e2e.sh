@@ -15,6 +15,9 @@ source "$REPO/tests/e2e/lib.sh"
 trap 'e2e_cleanup; rm -f "$GAME"' EXIT
 # Wine reads the names of Unix files as UTF-8 only in a UTF-8 locale.
 export LC_ALL=C.UTF-8
+# A first start brings up Wine's own services and Direct3D before the window:
+# on a busy machine that has taken longer than the native game's 15 s.
+export E2E_WINDOW_WAIT=60
 
 keep() { [[ -n "${SHOTS_DIR:-}" ]] && mkdir -p "$SHOTS_DIR" && cp "$E2E_SHOT" "$SHOTS_DIR/$1.png"; }
 

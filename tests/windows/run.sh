@@ -95,8 +95,10 @@ else
   failed=$((failed + 1))
 fi
 
-# End to end: the e2e helpers, with the game started through Wine.
+# End to end: the e2e helpers, with the game started through Wine, once the
+# programs before it have let Wine's server go.
 echo "== tests (windows, end to end)"
+timeout 60 "$(dirname "$WINE")/wineserver64" -w 2>/dev/null || true
 if bash tests/windows/e2e.sh "$ZIP" "$SETUP"; then
   passed=$((passed + 1))
 else
