@@ -54,9 +54,18 @@ start_game() {
   local dir=$1
   (cd "$dir" && SDL_AUDIODRIVER=${E2E_AUDIO:-dummy} exec "$GAME" >>"$E2E_TMP/game.log" 2>&1) &
   GAME_PID=$!
-  WID=$(timeout "${E2E_WINDOW_WAIT:-15}" xdotool search --sync --onlyvisible --name "Skorvel Blimet" |
-    head -n 1)
-  [[ -n "$WID" ]] || fail "the game window did not appear"
+  # Polled, not `search --sync`: a window that closes while xdotool looks at
+  # it ends xdotool with BadWindow, and Wine opens and closes several of its
+  # own while it starts.
+  local end=$((SECONDS + ${E2E_WINDOW_WAIT:-15}))
+  WID=""
+  while :; do
+    WID=$(xdotool search --onlyvisible --name "Skorvel Blimet" 2>/dev/null | head -n 1)
+    [[ -n "$WID" ]] && break
+    game_running || fail "the game ended before its window appeared: $(tail -n 3 "$E2E_TMP/game.log")"
+    ((SECONDS < end)) || fail "the game window did not appear"
+    sleep 0.2
+  done
   xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
   # Keys pressed while it still loads would be lost: wait for its first frame,
   # whose title texts show even without any data file.
