@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -49,14 +50,7 @@ std::string WriteTempoChangeTune(const std::string& name) {
     track.insert(track.end(), {0x00, 0x90, note, 0x60, 0x60, 0x80, note, 0x40});
   }
   track.insert(track.end(), {0x00, 0xff, 0x2f, 0x00});
-  std::vector<uint8_t> out = {'M', 'T', 'h', 'd', 0,  0,   0,   6,   0,
-                              0,   0,   1,   0,   96, 'M', 'T', 'r', 'k'};
-  PutBE(out, static_cast<uint32_t>(track.size()), 4);
-  out.insert(out.end(), track.begin(), track.end());
-  const std::string path = TempPath(name);
-  WriteBytes(path, out);
-  RecordBeside(path);
-  return path;
+  return WriteMidiTrack(name, track);
 }
 
 class StreamMusic : public SdlPlatformTest {
@@ -134,8 +128,10 @@ TEST_F(StreamMusic, PlaysTheRecordingBesideTheTuneAndRefusesBrokenOnes) {
   std::vector<uint8_t> random(good.size());
   uint32_t seed = 7;
   for (uint8_t& b : random) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
-  std::vector<uint8_t> garbage(good.begin(), good.begin() + 4096);
-  garbage.insert(garbage.end(), random.begin(), random.end());
+  // The headers, then random bytes.
+  std::vector<uint8_t> garbage(4096 + random.size());
+  std::copy(good.begin(), good.begin() + 4096, garbage.begin());
+  std::copy(random.begin(), random.end(), garbage.begin() + 4096);
   const Broken broken[] = {
       {"empty", {}, false},
       {"cut in half", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, true},

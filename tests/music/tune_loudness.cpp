@@ -8,7 +8,6 @@
 // main stays this program's own.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
-#include <ebur128.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_probe.h"
+#include "tests/sdl/disk_audio.h"
 
 namespace {
 
@@ -49,14 +49,7 @@ int main(int argc, char** argv) {
   const double seconds = argc > 2 ? std::atof(argv[2]) : 45.0;
   const std::string recording =
       TempFolder() + "/skorvel-loudness-" + std::to_string(SDL_GetPerformanceCounter()) + ".raw";
-  SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
-  SDL_setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
-#ifndef _WIN32
-  // Not on Windows: there SDL reads the file's name and then the delay
-  // through one shared buffer, and would write to a file named "1". The
-  // recording then runs in real time.
-  SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);
-#endif
+  RecordAudioTo(recording.c_str());
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
   SDL_setenv("SKORVEL_UNPACED", "1", 0);
   ChangeWindowMode(1);
@@ -67,10 +60,12 @@ int main(int argc, char** argv) {
   const int64_t start = Frames(recording);
   const int64_t end = start + static_cast<int64_t>(seconds * kRate);
   const int played = PlayMusicFile(argv[1], kMusicLoop);
-  const std::string soundFont = ProbeSoundFont();
   for (int waited = 0; played == 0 && Frames(recording) < end && waited < 120000; ++waited) {
     SDL_Delay(1);
   }
+  // Named once the tune has played: the synthesizer loads it off the
+  // audio thread, after the tune has been asked for.
+  const std::string soundFont = ProbeSoundFont();
   StopMusicFile();
   PlatformEnd();
 
@@ -87,24 +82,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s did not play\n", argv[1]);
     return 1;
   }
-  ebur128_state* meter = ebur128_init(2, kRate, EBUR128_MODE_I | EBUR128_MODE_SAMPLE_PEAK);
-  double loudness = 0.0;
-  double peak = 0.0;
-  double channelPeak = 0.0;
-  bool ok =
-      meter != nullptr &&
-      ebur128_add_frames_short(meter, samples.data(), samples.size() / 2) == EBUR128_SUCCESS &&
-      ebur128_loudness_global(meter, &loudness) == EBUR128_SUCCESS;
-  for (unsigned channel = 0; ok && channel < 2; ++channel) {
-    ok = ebur128_sample_peak(meter, channel, &channelPeak) == EBUR128_SUCCESS;
-    peak = std::fmax(peak, channelPeak);
-  }
-  ebur128_destroy(&meter);
-  if (!ok || !std::isfinite(loudness)) {
+  const Loudness loudness = MeterLoudness(samples, kRate);
+  if (!std::isfinite(loudness.integrated) || !std::isfinite(loudness.samplePeak)) {
     std::fprintf(stderr, "%s: silent, or the meter failed\n", argv[1]);
     return 1;
   }
-  std::printf("integrated %.2f LUFS, peak %.2f dBFS, %s\n", loudness, 20.0 * std::log10(peak),
-              soundFont.c_str());
+  std::printf("integrated %.2f LUFS, peak %.2f dBFS, %s\n", loudness.integrated,
+              loudness.samplePeak, soundFont.c_str());
   return 0;
 }

@@ -15,7 +15,6 @@
 // seconds.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <ebur128.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/sdl/disk_audio.h"
 #include "tests/sdl/sdl_support.h"
 
 namespace {
@@ -86,28 +86,6 @@ Level Measure(const std::vector<int16_t>& samples, int64_t frames) {
   return level;
 }
 
-struct Loudness {
-  double integrated = -HUGE_VAL;  // LUFS
-  double truePeak = -HUGE_VAL;    // dBTP, the louder channel
-};
-
-Loudness MeterLoudness(const std::vector<int16_t>& samples) {
-  Loudness result;
-  ebur128_state* meter = ebur128_init(2, kRate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
-  if (meter == nullptr) return result;
-  if (ebur128_add_frames_short(meter, samples.data(), samples.size() / 2) == EBUR128_SUCCESS) {
-    ebur128_loudness_global(meter, &result.integrated);
-    for (unsigned channel = 0; channel < 2; ++channel) {
-      double peak = 0.0;
-      if (ebur128_true_peak(meter, channel, &peak) == EBUR128_SUCCESS && peak > 0.0) {
-        result.truePeak = std::max(result.truePeak, 20.0 * std::log10(peak));
-      }
-    }
-  }
-  ebur128_destroy(&meter);
-  return result;
-}
-
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
 
 struct Effect {
@@ -145,17 +123,7 @@ class DiskMix : public ::testing::Test {
   static void Start(const char* font) {
     if (*soundFont == font) return;
     Stop();
-    SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
-    SDL_setenv("SDL_DISKAUDIOFILE", recording->c_str(), 1);
-    // The driver sleeps this many milliseconds per buffer of 1024 frames
-    // (by default 23, as long as the buffer sounds): the mix runs several
-    // times faster than real time, and silence does not race into gigabytes.
-#ifndef _WIN32
-    // Not on Windows: there SDL reads the file's name and then the delay
-    // through one shared buffer, and would write to a file named "1". The
-    // recording then runs in real time.
-    SDL_setenv("SDL_DISKAUDIODELAY", "1", 1);
-#endif
+    RecordAudioTo(recording->c_str());
     SDL_setenv("SDL_SOUNDFONTS", font, 1);
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
     SDL_setenv("SKORVEL_UNPACED", "1", 0);
@@ -340,7 +308,7 @@ TEST_P(Mix, TuneSitsUnderTheEffectsAndNothingClipsAtItsLoudest) {
   const int64_t end = std::max(at + music.peakAt, RecordedFrames()) + 2 * kRate;
   const std::vector<int16_t> samples = Recorded(at, end);
   const Level together = Measure(samples, end - at);
-  const Loudness loudness = MeterLoudness(samples);
+  const Loudness loudness = MeterLoudness(samples, kRate);
   StopMusicFile();
   std::printf("  with start, %s and %s at its loudest: peak %d, true peak %.1f dBTP\n",
               kEffects[worst[1]], kEffects[worst[2]], together.peak, loudness.truePeak);
@@ -388,7 +356,7 @@ TEST_F(DiskMix, OutputStageLiftsTheMixAndHoldsItsPeaksUnderTheCeiling) {
 
   const std::vector<int16_t> three = played(3);
   const Level together = Measure(three, kRate / 2);
-  const Loudness loudness = MeterLoudness(three);
+  const Loudness loudness = MeterLoudness(three, kRate);
   std::printf("one tone peak %d; three together peak %d, true peak %.2f dBTP\n", once.peak,
               together.peak, loudness.truePeak);
   EXPECT_GT(together.peak, 24000);  // limited, not turned down as a whole
@@ -506,8 +474,9 @@ class Played : public DiskMix {
     SDL_UnlockAudio();
     EXPECT_EQ(Measure(samples, end - at).atFullScale, 0u);
     const size_t titleEnd = static_cast<size_t>(FramesOf(kTitleSeconds)) * 2;
-    result.title = MeterLoudness(std::vector<int16_t>(samples.begin(), samples.begin() + titleEnd));
-    result.game = MeterLoudness(samples);
+    result.title =
+        MeterLoudness(std::vector<int16_t>(samples.begin(), samples.begin() + titleEnd), kRate);
+    result.game = MeterLoudness(samples, kRate);
     return result;
   }
 };

@@ -124,14 +124,9 @@ inline void RecordBeside([[maybe_unused]] const std::string& midiPath) {
 
 // A one-track MIDI file: `notes` quarter notes at 120 beats a minute (half a
 // second each), starting from `firstNote`.
-inline std::string WriteTuneMidi(const std::string& name, int firstNote, int notes) {
-  std::vector<uint8_t> track;
-  for (int i = 0; i < notes; ++i) {
-    const uint8_t note = static_cast<uint8_t>(firstNote + i);
-    track.insert(track.end(), {0x00, 0x90, note, 0x60});  // note on at once
-    track.insert(track.end(), {0x60, 0x80, note, 0x40});  // off 96 ticks later
-  }
-  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});  // end of track
+// A format 0 MIDI file of one track at 96 ticks a quarter note, written as
+// `name` under the temporary folder; returns its path.
+inline std::string WriteMidiTrack(const std::string& name, const std::vector<uint8_t>& track) {
   std::vector<uint8_t> out;
   out.insert(out.end(), {'M', 'T', 'h', 'd'});
   PutBE(out, 6, 4);
@@ -145,6 +140,17 @@ inline std::string WriteTuneMidi(const std::string& name, int firstNote, int not
   WriteBytes(path, out);
   RecordBeside(path);
   return path;
+}
+
+inline std::string WriteTuneMidi(const std::string& name, int firstNote, int notes) {
+  std::vector<uint8_t> track;
+  for (int i = 0; i < notes; ++i) {
+    const uint8_t note = static_cast<uint8_t>(firstNote + i);
+    track.insert(track.end(), {0x00, 0x90, note, 0x60});  // note on at once
+    track.insert(track.end(), {0x60, 0x80, note, 0x40});  // off 96 ticks later
+  }
+  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});  // end of track
+  return WriteMidiTrack(name, track);
 }
 
 // The back buffer as read before the present.
