@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -291,15 +292,27 @@ TEST(SystemPaths, NamesBeyondAsciiAreFoundEnteredAndReadBack) {
     ASSERT_TRUE(EnterDirectory(utf8.c_str()));
     EXPECT_TRUE(fs::equivalent(fs::current_path(), native(utf8)));
     char here[kDataPathSize];
+    std::memset(here, 'x', sizeof here);  // what was there must not show through
     ASSERT_TRUE(WorkingDirectory(here));
     EXPECT_EQ(here, utf8);
   }
+#ifndef _WIN32
+  // A working directory that is gone is not known: nothing is handed back.
+  fs::create_directory(tree / "gone");
+  ASSERT_TRUE(EnterDirectory((tree / "gone").c_str()));
+  fs::remove(tree / "gone");
+  char gone[kDataPathSize];
+  std::memset(gone, 'x', sizeof gone);
+  EXPECT_FALSE(WorkingDirectory(gone));
+  EXPECT_STREQ(gone, "");
+#endif
   // A folder that is not there, and a name that is not UTF-8, are not entered.
   EXPECT_FALSE(EnterDirectory((tree / "missing").c_str()));
   EXPECT_FALSE(EnterDirectory((tree.Top() + "/\xff").c_str()));
   EXPECT_NE(errno, 0);
 
   char program[kDataPathSize];
+  std::memset(program, 'x', sizeof program);
   ASSERT_TRUE(ProgramPath(program));
   EXPECT_EQ(native(program).stem(), "skorvel-tests");
   EXPECT_TRUE(fs::is_regular_file(native(program)));

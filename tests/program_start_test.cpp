@@ -17,6 +17,7 @@
 #include "app/input.h"
 #include "game/playfield.h"
 #include "platform/fake/fake_platform.h"
+#include "screens/play.h"
 #include "state/frame.h"
 #include "tests/harness.h"
 
@@ -50,6 +51,8 @@ void DoomTheGame() {
 }
 
 void EnterTheEnding() { screen = kEnding; }
+// The session's play leaves the camera at home again by its end.
+void TurnTheCamera() { playScreen.cameraPos.x += 15.0f; }
 void EnterTheControls() { screen = kControls; }
 
 // Each key pressed for one frame and released for the next.
@@ -63,8 +66,8 @@ std::vector<Step> Taps(std::initializer_list<int32_t> keys) {
 }
 
 // Through every screen, ending with each one's state away from its start (the
-// pad shown, the cursors moved, a chain coloured, an ending begun), so that a
-// record the reset missed shows in the second session.
+// pad shown, the cursors moved, a chain coloured, an ending begun, the camera
+// turned), so that a record the reset missed shows in the second session.
 std::vector<Step> Session() {
   std::vector<std::vector<Step>> parts = {
       {{{}, 1, nullptr}, {{kKeyZ}, 1, nullptr}, {{}, 3, nullptr}},  // the prompt
@@ -80,6 +83,7 @@ std::vector<Step> Session() {
       {{{}, 610, nullptr}},
       Taps({kKeyEnter, kKeyZ, kKeyDown, kKeyX, kKeyDown}),
       {{{}, 5, EnterTheEnding}},
+      {{{}, 1, TurnTheCamera}},
       // Away from the ending, which keeps its start, onto the controls screen,
       // where the cursor is moved and stays.
       {{{kKeyDown}, 1, EnterTheControls}},
@@ -123,7 +127,9 @@ std::vector<std::string> PlaySession() {
 // Exits 0 when both sessions match, else 1 with the first difference.
 [[noreturn]] void CompareFreshStartWithReset() {
   const std::vector<std::string> fresh = PlaySession();
-  ResetGame();
+  // A new platform, and the records as the first session left them: the
+  // second session's start has only StartGame's own reset to rely on.
+  FakeReset();
   const std::vector<std::string> reset = PlaySession();
   const size_t n = std::min(fresh.size(), reset.size());
   for (size_t i = 0; i < n; ++i) {

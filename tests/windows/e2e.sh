@@ -99,6 +99,26 @@ sleep 1
 shot win-play
 keep win-play
 echo "ok: keys play into a game"
+
+# Tab: the whole screen, then a window of the game's own size again, which
+# draws the game as before.
+window_size() { xdotool getwindowgeometry "$WID" 2>/dev/null | awk '/Geometry:/ { print $2 }'; }
+tab_to() {  # size, what
+  local i now
+  press Tab 8
+  for i in $(seq 1 40); do
+    now=$(window_size)
+    [[ "$now" == "$1" ]] && return 0
+    sleep 0.25
+  done
+  fail "$2: the window is ${now:-gone}, not $1"
+}
+tab_to 800x600 "Tab into full screen"
+tab_to 640x480 "Tab back into a window"
+sleep 1
+shot win-windowed-again
+floor_block || fail "back in a window, the landed piece is not drawn ($(pixel 311 425))"
+echo "ok: Tab into full screen and back into a window"
 quit_with_escape "unzipped"
 grep -q "no game data" "$E2E_TMP/game.log" && fail "unzipped: $(cat "$E2E_TMP/game.log")"
 [[ -z "$(ls -A "$empty")" ]] || fail "the game wrote into its working directory"
