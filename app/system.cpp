@@ -31,6 +31,16 @@ bool FromWide(const wchar_t* wide, char (&out)[kDataPathSize]) {
   return true;
 }
 
+// A path the system wrote into `wide`, reporting `length` characters: 0 when
+// it failed, the buffer's size or more when it did not fit.
+bool FromSystemPath(DWORD length, const wchar_t* wide, char (&out)[kDataPathSize]) {
+  if (length == 0 || length >= static_cast<DWORD>(kDataPathSize)) {
+    out[0] = '\0';
+    return false;
+  }
+  return FromWide(wide, out);
+}
+
 bool ToWide(const char* path, wchar_t (&out)[kDataPathSize]) {
   const int written =
       MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, out, kDataPathSize);
@@ -52,23 +62,12 @@ bool IsDirectory(const char* path) {
 
 bool WorkingDirectory(char (&out)[kDataPathSize]) {
   wchar_t wide[kDataPathSize];
-  const DWORD length = GetCurrentDirectoryW(kDataPathSize, wide);
-  if (length == 0 || length >= static_cast<DWORD>(kDataPathSize)) {
-    out[0] = '\0';
-    return false;
-  }
-  return FromWide(wide, out);
+  return FromSystemPath(GetCurrentDirectoryW(kDataPathSize, wide), wide, out);
 }
 
 bool ProgramPath(char (&out)[kDataPathSize]) {
   wchar_t wide[kDataPathSize];
-  // A result that fills the buffer was cut short.
-  const DWORD length = GetModuleFileNameW(nullptr, wide, kDataPathSize);
-  if (length == 0 || length >= static_cast<DWORD>(kDataPathSize)) {
-    out[0] = '\0';
-    return false;
-  }
-  return FromWide(wide, out);
+  return FromSystemPath(GetModuleFileNameW(nullptr, wide, kDataPathSize), wide, out);
 }
 
 bool EnterDirectory(const char* path) {

@@ -39,19 +39,6 @@ struct StreamState {
 
 StreamState stream;
 
-// "Data/Sound/A'.mid" -> "Data/Sound/A'.ogg": the extension of the last part
-// of the path is replaced, or added when it has none.
-std::string RecordingPath(const char* path) {
-  std::string recording(path);
-  const size_t slash = recording.find_last_of("/\\");
-  const size_t name = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = recording.find_last_of('.');
-  if (dot != std::string::npos && dot > name) {
-    recording.erase(dot);
-  }
-  return recording + kRecordingExtension;
-}
-
 const std::vector<char>* RecordingBytes(const std::string& path) {
   auto found = stream.files.find(path);
   if (found != stream.files.end()) {

@@ -3,7 +3,6 @@
 // SKORVEL_RENDER_TUNES). Runs in a copy of Data/ that holds the recordings.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 
 #include "platform/sdl/midi_check.h"
 #include "platform/sdl/tune_recording.h"
+#include "tests/sdl/disk_audio.h"
 #include "tests/sdl/sdl_support.h"
 
 namespace {
@@ -34,10 +34,6 @@ int64_t Tag(const std::vector<uint8_t>& ogg, const std::string& name) {
   const size_t at = text.find(name + "=");
   if (at == std::string::npos) return -1;
   return std::stoll(text.substr(at + name.size() + 1, 20));
-}
-
-std::string RecordingOf(const std::string& midi) {
-  return midi.substr(0, midi.rfind('.')) + kRecordingExtension;
 }
 
 // Four quarter notes at 96 ticks each: two at 120 beats a minute, two at 240,
@@ -72,7 +68,7 @@ TEST_F(StreamMusic, EveryTuneIsRecordedToLoopAtTheEndOfItsLongestTrack) {
     SCOPED_TRACE(entry.path().filename().string());
     ++tunes;
     const std::vector<uint8_t> midi = ReadAll(entry.path().string());
-    const std::vector<uint8_t> ogg = ReadAll(RecordingOf(entry.path().string()));
+    const std::vector<uint8_t> ogg = ReadAll(RecordingPath(entry.path().string()));
     ASSERT_FALSE(ogg.empty());
     const double seconds = MidiSeconds(midi.data(), midi.size());
     EXPECT_EQ(Tag(ogg, "LOOPLENGTH"), std::llround(seconds * kRecordingRate));
@@ -90,11 +86,11 @@ TEST_F(StreamMusic, EveryTuneIsRecordedToLoopAtTheEndOfItsLongestTrack) {
 // before it in the same run.
 TEST_F(StreamMusic, RecordingIsTheSameOnEveryRun) {
   const std::string first = WriteTempoChangeTune("again.mid");
-  const std::vector<uint8_t> once = ReadAll(RecordingOf(first));
+  const std::vector<uint8_t> once = ReadAll(RecordingPath(first));
   ASSERT_FALSE(once.empty());
   WriteTuneMidi("again-other.mid", 40, 3);
   const std::string second = WriteTempoChangeTune("again.mid");
-  EXPECT_TRUE(once == ReadAll(RecordingOf(second)));
+  EXPECT_TRUE(once == ReadAll(RecordingPath(second)));
 }
 
 // The contract of PlayMusicFile: the recording beside the path asked for, -1
@@ -102,7 +98,7 @@ TEST_F(StreamMusic, RecordingIsTheSameOnEveryRun) {
 // after any of them.
 TEST_F(StreamMusic, PlaysTheRecordingBesideTheTuneAndRefusesBrokenOnes) {
   const std::string tune = WriteTuneMidi("beside.mid", 60, 2);
-  const std::string recording = RecordingOf(tune);
+  const std::string recording = RecordingPath(tune);
   const std::vector<uint8_t> good = ReadAll(recording);
   ASSERT_FALSE(good.empty());
 
@@ -142,7 +138,7 @@ TEST_F(StreamMusic, PlaysTheRecordingBesideTheTuneAndRefusesBrokenOnes) {
     SCOPED_TRACE(b.name);
     const std::string path =
         TempPath(std::string("broken-") + std::to_string(&b - broken) + ".mid");
-    WriteBytes(RecordingOf(path), b.bytes);
+    WriteBytes(RecordingPath(path), b.bytes);
     const int32_t result = PlayMusicFile(path.c_str(), kMusicLoop);
     if (!b.mayPlay) {
       EXPECT_EQ(result, -1);
@@ -156,7 +152,7 @@ TEST_F(StreamMusic, PlaysTheRecordingBesideTheTuneAndRefusesBrokenOnes) {
     }
     EXPECT_EQ(StopMusicFile(), 0);
     EXPECT_EQ(ProbeMusicPlaying(), 0);
-    std::remove(RecordingOf(path).c_str());
+    std::remove(RecordingPath(path).c_str());
   }
   EXPECT_EQ(PlayMusicFile("Data/Sound/fantasy01.mid", kMusicLoop), 0);
   EXPECT_EQ(ProbeMusicPlaying(), 1);
@@ -170,9 +166,7 @@ class StreamMix : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     recording = new std::string(TempPath("stream-mix.raw"));
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", recording->c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);  // about ten times faster than real time
+    RecordAudioTo(recording->c_str());
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SKORVEL_UNPACED", "1", 0);
     ChangeWindowMode(1);
@@ -193,19 +187,10 @@ class StreamMix : public ::testing::Test {
     ASSERT_TRUE(ProbeAudioOpen());
   }
 
-  static int64_t Frames() {
-    struct stat info {};
-    return stat(recording->c_str(), &info) == 0 ? info.st_size / 4 : 0;
-  }
   // Frames [from, to) of the mixer's output, left channel, once written.
   static std::vector<int16_t> Left(int64_t from, int64_t to) {
-    const Uint32 begun = SDL_GetTicks();
-    while (Frames() < to && SDL_GetTicks() - begun < 60000) SDL_Delay(1);
-    std::vector<int16_t> stereo(static_cast<size_t>(to - from) * 2);
-    std::ifstream in(*recording, std::ios::binary);
-    in.seekg(from * 4);
-    in.read(reinterpret_cast<char*>(stereo.data()),
-            static_cast<std::streamsize>(stereo.size() * 2));
+    WaitUntilRecorded(recording->c_str(), to, 60000);
+    const std::vector<int16_t> stereo = ReadRecorded(recording->c_str(), from, to);
     std::vector<int16_t> left(stereo.size() / 2);
     for (size_t i = 0; i < left.size(); ++i) left[i] = stereo[i * 2];
     return left;
@@ -214,7 +199,7 @@ class StreamMix : public ::testing::Test {
   // A frame from which on the output holds only what is started now: what
   // the mixer and the device had buffered before has been written.
   static int64_t Settled() {
-    const int64_t now = Frames() + 8192;
+    const int64_t now = RecordedFrames(recording->c_str()) + 8192;
     Left(now, now + 1);
     return now;
   }
@@ -243,7 +228,7 @@ double RmsOfDifference(const std::vector<int16_t>& a, size_t x, size_t y, size_t
 // sample: here a tune of 1.5 s with a change of tempo in it.
 TEST_F(StreamMix, LoopingTuneComesBackToItsTopOnePassLater) {
   const std::string tune = WriteTempoChangeTune("loop.mid");
-  const std::vector<uint8_t> ogg = ReadAll(RecordingOf(tune));
+  const std::vector<uint8_t> ogg = ReadAll(RecordingPath(tune));
   const int64_t pass = 66150;  // 1.5 s
   ASSERT_EQ(Tag(ogg, "LOOPLENGTH"), pass);
   const int64_t tail = Tag(ogg, "LOOPSTART");

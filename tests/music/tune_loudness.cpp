@@ -23,14 +23,6 @@ namespace {
 
 constexpr int kRate = 44100;
 
-int64_t Frames(const std::string& file) {
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-  if (rw == nullptr) return 0;
-  const Sint64 size = SDL_RWsize(rw);
-  SDL_RWclose(rw);
-  return size > 0 ? size / 4 : 0;
-}
-
 std::string TempFolder() {
   for (const char* name : {"TMPDIR", "TEMP", "TMP"}) {
     const char* folder = SDL_getenv(name);
@@ -57,11 +49,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no audio through the disk driver\n");
     return 1;
   }
-  const int64_t start = Frames(recording);
+  const int64_t start = RecordedFrames(recording.c_str());
   const int64_t end = start + static_cast<int64_t>(seconds * kRate);
   const int played = PlayMusicFile(argv[1], kMusicLoop);
-  for (int waited = 0; played == 0 && Frames(recording) < end && waited < 120000; ++waited) {
-    SDL_Delay(1);
+  if (played == 0) {
+    WaitUntilRecorded(recording.c_str(), end, 120000);
   }
   // Named once the tune has played: the synthesizer loads it off the
   // audio thread, after the tune has been asked for.
@@ -69,16 +61,9 @@ int main(int argc, char** argv) {
   StopMusicFile();
   PlatformEnd();
 
-  std::vector<int16_t> samples(static_cast<size_t>(end - start) * 2);
-  FILE* file = std::fopen(recording.c_str(), "rb");
-  size_t got = 0;
-  if (file != nullptr) {
-    std::fseek(file, static_cast<long>(start * 4), SEEK_SET);
-    got = std::fread(samples.data(), sizeof(int16_t), samples.size(), file);
-    std::fclose(file);
-  }
+  const std::vector<int16_t> samples = ReadRecorded(recording.c_str(), start, end);
   std::remove(recording.c_str());
-  if (played != 0 || got != samples.size()) {
+  if (played != 0 || samples.size() != static_cast<size_t>(end - start) * 2) {
     std::fprintf(stderr, "%s did not play\n", argv[1]);
     return 1;
   }

@@ -28,6 +28,36 @@ inline void RecordAudioTo(const char* file) {
 #endif
 }
 
+// Stereo frames of 16-bit samples the driver has written to `file` so far.
+inline int64_t RecordedFrames(const char* file) {
+  SDL_RWops* rw = SDL_RWFromFile(file, "rb");
+  if (rw == nullptr) return 0;
+  const Sint64 size = SDL_RWsize(rw);
+  SDL_RWclose(rw);
+  return size > 0 ? size / 4 : 0;
+}
+
+// Waits until the driver has written `frame` frames to `file`, or for
+// `limitMs` at most.
+inline void WaitUntilRecorded(const char* file, int64_t frame, Uint32 limitMs) {
+  const Uint32 begun = SDL_GetTicks();
+  while (RecordedFrames(file) < frame && SDL_GetTicks() - begun < limitMs) SDL_Delay(1);
+}
+
+// Frames [from, to) of `file`, interleaved stereo; fewer where it ends sooner.
+inline std::vector<int16_t> ReadRecorded(const char* file, int64_t from, int64_t to) {
+  std::vector<int16_t> samples(static_cast<size_t>(to - from) * 2);
+  size_t got = 0;
+  if (SDL_RWops* rw = SDL_RWFromFile(file, "rb")) {
+    if (SDL_RWseek(rw, from * 4, RW_SEEK_SET) >= 0) {
+      got = SDL_RWread(rw, samples.data(), sizeof(int16_t), samples.size());
+    }
+    SDL_RWclose(rw);
+  }
+  samples.resize(got);
+  return samples;
+}
+
 struct Loudness {
   double integrated = -HUGE_VAL;  // LUFS
   double truePeak = -HUGE_VAL;    // dBTP, the louder channel

@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -150,23 +149,11 @@ class DiskMix : public ::testing::Test {
     return ProbeSoundFont()[0] != '\0';
   }
 
-  static int64_t RecordedFrames() {
-    std::ifstream in(*recording, std::ios::binary | std::ios::ate);
-    return in ? static_cast<int64_t>(in.tellg()) / 4 : 0;
-  }
-
-  static void WaitUntilRecorded(int64_t frame) {
-    const Uint32 begun = SDL_GetTicks();
-    while (RecordedFrames() < frame && SDL_GetTicks() - begun < 60000) {
-      SDL_Delay(1);
-    }
-  }
-
   // A frame from which the recording is silent, once it has been reached:
   // what is started now sounds from there on, and not over the reverb of
   // what played before.
   static int64_t Quiet() {
-    const int64_t from = RecordedFrames();
+    const int64_t from = RecordedFrames(recording->c_str());
     int64_t at = from;
     for (int64_t quiet = 0; quiet < 4096 && at < from + 30 * kRate;) {
       const std::vector<int16_t> block = Recorded(at, at + 1024);
@@ -180,14 +167,8 @@ class DiskMix : public ::testing::Test {
 
   // Frames [from, to) of the recording, once they are there.
   static std::vector<int16_t> Recorded(int64_t from, int64_t to) {
-    WaitUntilRecorded(to);
-    std::vector<int16_t> samples(static_cast<size_t>(to - from) * 2);
-    std::ifstream in(*recording, std::ios::binary);
-    in.seekg(from * 4);
-    in.read(reinterpret_cast<char*>(samples.data()),
-            static_cast<std::streamsize>(samples.size() * 2));
-    samples.resize(static_cast<size_t>(in.gcount()) / 2);
-    return samples;
+    WaitUntilRecorded(recording->c_str(), to, 60000);
+    return ReadRecorded(recording->c_str(), from, to);
   }
 
   // The first frame from `from` on that sounds above the mixer's noise: a
@@ -301,11 +282,11 @@ TEST_P(Mix, TuneSitsUnderTheEffectsAndNothingClipsAtItsLoudest) {
   for (size_t e : worst) cues.push_back({at + music.peakAt - effects[e].level.peakAt, e});
   std::sort(cues.begin(), cues.end());
   for (const auto& [when, e] : cues) {
-    WaitUntilRecorded(when);
+    WaitUntilRecorded(recording->c_str(), when, 60000);
     ASSERT_EQ(PlaySoundEffect(effects[e].handle, kSoundBackground, 1), 0);
   }
   // Past the end of `start`, however late the mixer took the cues.
-  const int64_t end = std::max(at + music.peakAt, RecordedFrames()) + 2 * kRate;
+  const int64_t end = std::max(at + music.peakAt, RecordedFrames(recording->c_str())) + 2 * kRate;
   const std::vector<int16_t> samples = Recorded(at, end);
   const Level together = Measure(samples, end - at);
   const Loudness loudness = MeterLoudness(samples, kRate);

@@ -76,7 +76,9 @@ bright() {  # x, y: a cube face, bright and saturated, not the grid or the dark 
 }
 on_setup() { pixel_near 224 192 100 100 100 16 && pixel_near 416 300 100 100 100 16; }
 piece_at_spawn() { bright 310 77 || bright 310 99 || bright 310 121; }
-press_until() {  # key, shot name, check
+# Not lib.sh's press_until, which holds one key down until the screen changes:
+# here a screen may take two presses (the prompt, then MAIN GAME).
+press_again_until() {  # key, shot name, check
   local try
   for try in 1 2 3 4 5; do
     press "$1" 8
@@ -87,12 +89,12 @@ press_until() {  # key, shot name, check
   fail "$2: $3 did not hold after five presses of $1 ($(pixel 224 192), $(pixel 310 77))"
 }
 # Z at the prompt, MAIN GAME: the setup screen with the empty well's grid.
-press_until z win-setup on_setup
+press_again_until z win-setup on_setup
 # GAME START: a piece stands at its spawn cells.
-press_until z win-start piece_at_spawn
+press_again_until z win-start piece_at_spawn
 # Hard drop: the piece lands on the floor; every kind covers cell (4, 19) there.
 floor_block() { bright 311 425; }
-press_until Up win-play floor_block
+press_again_until Up win-play floor_block
 press Left 8
 press Up 8
 sleep 1

@@ -215,13 +215,6 @@ bool WriteOgg(const std::string& path, const Samples& samples, int64_t loopStart
   return ok;
 }
 
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 bool RenderTune(const std::string& midiPath, const std::string& outDir) {
   std::vector<char> midi;
   if (!ReadFile(midiPath, midi) ||
@@ -252,7 +245,8 @@ bool RenderTune(const std::string& midiPath, const std::string& outDir) {
   }
   once.resize(std::max(once.size(), static_cast<size_t>(pass) * 2), 0.0f);
   const int64_t tail = static_cast<int64_t>(once.size() / 2) - pass;
-  const std::string out = outDir + "/" + BaseName(midiPath) + kRecordingExtension;
+  const std::string out =
+      outDir + "/" + RecordingPath(midiPath.substr(midiPath.find_last_of('/') + 1));
   if (!WriteOgg(out, LayTailOverNextPass(once, pass), tail, pass)) {
     std::fprintf(stderr, "render-tunes: cannot write %s\n", out.c_str());
     std::remove(out.c_str());
