@@ -80,7 +80,10 @@ menu_shown() {
   (($(count_colour 40x30+205+215 246 199 128 10) > 10)) ||
     (($(count_colour 150x24+248+258 100 100 100 10) > 200))
 }
-grid_shown() { pixel_near 224 192 100 100 100 12 && pixel_near 416 300 100 100 100 12; }
+grid_shown() {  # [tolerance]
+  local tol=${1:-12}
+  pixel_near 224 192 100 100 100 "$tol" && pixel_near 416 300 100 100 100 "$tol"
+}
 
 drew_a_frame() { (($(count_colour 640x480+0+0 0 0 0 1) < 640 * 480 - 200)); }
 

@@ -74,7 +74,9 @@ bright() {  # x, y: a cube face, bright and saturated, not the grid or the dark 
   for v in $g $b; do (( v > max )) && max=$v; (( v < min )) && min=$v; done
   (( max >= 200 && max - min >= 60 ))
 }
-on_setup() { pixel_near 224 192 100 100 100 16 && pixel_near 416 300 100 100 100 16; }
+# A little more tolerance under Wine, whose Direct3D does not draw exactly as
+# the software renderer does.
+on_setup() { grid_shown 16; }
 piece_at_spawn() { bright 310 77 || bright 310 99 || bright 310 121; }
 # Not lib.sh's press_until, which holds one key down until the screen changes:
 # here a screen may take two presses (the prompt, then MAIN GAME).
