@@ -64,12 +64,16 @@ bool Installed(const char* path) {
   return access(path, R_OK) == 0 || std::strcmp(path, kSoundFonts[0][1]) == 0;
 }
 
+// One pass as the game's loop runs it: the pump, where the pacing waits,
+// then the pass.
+bool PacedPass() { return PumpWindowEvents() == 0 && RunFramePass(); }
+
 // Resident memory a second after `from`, running paced frames when `game`.
 int64_t SettledRssKb(bool game) {
   const int64_t until = MonotonicNs() + 1000000000;
   while (MonotonicNs() < until) {
     if (game) {
-      RunFramePass();
+      PacedPass();
     } else {
       SDL_Delay(10);
     }
@@ -77,18 +81,18 @@ int64_t SettledRssKb(bool game) {
   return ReadStatusKb("VmRSS");
 }
 
-// Paced like the real game: the first present is held to 16.7 ms after the
-// platform started only if loading took less than that. Prints the first
-// present, when the title tune began to sound (0 if it did not within 3 s)
-// and the resident memory a second later.
+// Paced like the real game, where the first pass begins at once and
+// presents as soon as it is drawn. Prints the first present, when the title
+// tune began to sound (0 if it did not within 3 s) and the resident memory a
+// second later.
 int RunStartupChild() {
   Headless(false);
-  if (StartGame() != 0 || !RunFramePass()) {
+  if (StartGame() != 0 || !PacedPass()) {
     return 1;
   }
   const int64_t presented = MonotonicNs();
   int64_t sounding = 0;
-  while (MonotonicNs() - presented < 3000000000 && RunFramePass()) {
+  while (MonotonicNs() - presented < 3000000000 && PacedPass()) {
     if (ProbeSoundFont()[0] != '\0' && ProbeMusicWaiting() == 0 && ProbeMusicPlaying() == 1) {
       sounding = MonotonicNs();
       break;
@@ -200,7 +204,7 @@ int RunTuneChild() {
   Headless(false);
   if (StartGame() != 0) return 1;
   const int64_t begun = MonotonicNs();
-  while (ProbeSoundFont()[0] == '\0' && MonotonicNs() - begun < 5000000000) RunFramePass();
+  while (ProbeSoundFont()[0] == '\0' && MonotonicNs() - begun < 5000000000) PacedPass();
   if (ProbeSoundFont()[0] == '\0') return 1;
   const char* const tunes[] = {"Data/Sound/fantasy01.mid", "Data/Sound/fantasy04.mid",
                                "Data/Sound/up01.mid",      "Data/Sound/A.mid",
@@ -211,7 +215,7 @@ int RunTuneChild() {
       ProbeLongestMusicRenderNs();
       PlayMusicFile(tune, kMusicLoop);
       const int64_t from = MonotonicNs();
-      while (MonotonicNs() - from < 500000000) RunFramePass();
+      while (MonotonicNs() - from < 500000000) PacedPass();
       longest[round] = std::max(longest[round], ProbeLongestMusicRenderNs());
     }
   }

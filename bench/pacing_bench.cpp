@@ -4,7 +4,8 @@
 // chosen once, when the platform starts (SKORVEL_UNPACED). A child plays one
 // scene, the title or the heaviest play frame, paced or not, with no audio
 // device (a music synthesizer would add CPU by the second, not by the frame,
-// and so charge the paced run for its longer wall time), and reports the
+// and so charge the paced run for its longer wall time), each pass after a
+// pump as in the game's loop (the pacing waits there), and reports the
 // process's CPU time per frame and the time between the ends of successive
 // PresentFrame calls. The parent prints each round of both scenes and the
 // ratio of paced to unpaced CPU per frame, then how late the sleep that the
@@ -98,6 +99,9 @@ int RunPacingChild(const char* scene, const char* pacing, int frames) {
   }
   int32_t frame = 100000;
   auto pass = [&] {
+    if (PumpWindowEvents() != 0) {
+      return false;
+    }
     if (play) {
       ArrangeWorstPlay();
     } else {

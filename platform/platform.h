@@ -12,7 +12,8 @@
 //     operation handed an invalid handle draws or plays nothing and returns at
 //     once;
 //   - nothing here reads a clock on the game's behalf: timing in the game is
-//     counted in frames, and only PresentFrame paces the loop.
+//     counted in frames, and only PumpWindowEvents and PresentFrame pace the
+//     loop.
 #pragma once
 
 #include <cstdint>
@@ -71,20 +72,28 @@ int32_t PlatformEnd();
 // ---------------------------------------------------------------------------
 // Frame.
 
-// Handles pending window events. Called by the frame loop before the first
-// pass and after every PresentFrame. Returns -1 once the window has been
-// closed, else 0. While the window is minimised, or has lost the focus it once
-// had, it blocks until the window is active again or closed.
+// Waits until the next pass should begin, then handles pending window events,
+// so that the pass reads input as late as its frame can still be shown in
+// time. Called by the frame loop before the first pass and after every
+// PresentFrame. The loop is paced here at 60 frames a second, never more: by
+// the display's vertical blank where it runs at 60 Hz, each pass beginning as
+// late before its blank as the cost of recent frames allows; on a faster one
+// the last frame is shown again on the refreshes before the next pass, each
+// present waiting for the blank; elsewhere by a timer. Only the first call
+// after a present waits (never the one before the first pass). Returns -1
+// once the window has been closed, else 0. While the window is minimised, or
+// has lost the focus it once had, it blocks until the window is active again
+// or closed.
 int32_t PumpWindowEvents();
 // -2 selects the back buffer as the draw target; also restores the default view.
 // Any other target is refused with -1 and changes nothing.
 int32_t SelectBackBuffer(int32_t target);
 // Fills the whole draw target with black. The game passes null (no area).
 int32_t ClearBackBuffer(const int32_t* area);
-// Shows the back buffer. Paces the loop at 60 frames a second, never more:
-// by the display's vertical blank where it runs at 60 Hz; on a faster one
-// the frame is shown on every refresh, each present waiting for the blank,
-// until the next frame is due; elsewhere by a timer.
+// Shows the back buffer at once (waiting for the display's blank where the
+// pacing waits for it). Should PumpWindowEvents not have come since the last
+// present, it first waits as that would have, so frames never come faster
+// than 60 a second.
 int32_t PresentFrame();
 
 // ---------------------------------------------------------------------------

@@ -39,59 +39,149 @@ constexpr int32_t kFastMinSamples = 12;
 constexpr int32_t kFastMaxFrames = kWarmUpFrames + 120;  // a 75 Hz display repeats 1 frame in 4
 constexpr int64_t kFastMeanPermille = 15;
 
-void SwitchToTimer(FramePacer& pacer, int64_t now) {
+// A pass that takes longer than this stood still (a waiting sound, a window
+// waited for, the machine busy elsewhere): what it took says nothing of what
+// the next frames cost, and no earlier start would have saved its blank.
+constexpr int64_t kStandstillNs = 2 * kFrameNs;
+// Where presents wait for the blank, a pass begins the dearest recent frame's
+// cost before its blank, a quarter of that more, and this: what the present
+// does before it waits, a sleep that wakes late, a frame a little dearer than
+// the recent ones.
+constexpr int64_t kMarginNs = 1500000;
+// A frame that was presented in time and still missed its blank shows that
+// the margin is short there: it grows by a step, and shrinks again by a
+// smaller one after each long stretch without such a miss.
+constexpr int64_t kPadStepNs = 1000000;
+constexpr int64_t kPadDecayNs = 250000;
+constexpr int32_t kPadDecayFrames = 1200;
+// How far one present may move the estimate of where the blanks fall: enough
+// to follow a period measured a little off, while one present that came back
+// late (the thread woken late) moves nothing far.
+constexpr int64_t kPhaseStepNs = 100000;
+// A present back this long before the blank it was meant for did not wait
+// for it (a covered window): the blanks are taken to fall where they did.
+constexpr int64_t kEarlyNs = 500000;
+// The last frame is presented again on a refresh only if that present comes
+// back this long before the next pass must begin.
+constexpr int64_t kRepeatSlackNs = 250000;
+
+void SwitchToTimer(FramePacer& pacer) {
   pacer.mode = PaceMode::Timer;
   pacer.hooks.setBlankWait(false);
-  pacer.due = now + kFrameNs;
+  pacer.due = pacer.frameStart + kFrameNs;
 }
 
-void PaceTimer(FramePacer& pacer) {
-  pacer.hooks.sleepUntil(pacer.due);
-  pacer.hooks.present();
-  const int64_t now = pacer.hooks.now();
-  // Drift-free while on time; a late frame starts a fresh period rather than
-  // running the next ones fast to catch up.
-  pacer.due += kFrameNs;
-  if (pacer.due < now) {
-    pacer.due = now + kFrameNs;
+void RecordCost(FramePacer& pacer, int64_t cost) {
+  pacer.costs[pacer.costNext] = cost;
+  pacer.costNext = (pacer.costNext + 1) % kPacingCostFrames;
+  if (pacer.costCount < kPacingCostFrames) {
+    ++pacer.costCount;
   }
-  pacer.lastEnd = now;
 }
 
-// Measuring and Vsync: the present has waited (or not); an early frame is
-// held to the period, and while measuring, the wait is judged.
-void PaceVsync(FramePacer& pacer) {
+// How long before its blank the next pass begins. A whole frame or more
+// begins it right after the previous present.
+int64_t Lead(const FramePacer& pacer) {
+  int64_t dearest = 0;
+  for (int32_t i = 0; i < pacer.costCount; ++i) {
+    dearest = pacer.costs[i] > dearest ? pacer.costs[i] : dearest;
+  }
+  const int64_t lead = dearest + dearest / 4 + kMarginNs + pacer.padNs;
+  return lead < kFrameNs ? lead : kFrameNs;
+}
+
+// A present came back at `back`, meant for the blank after which presents
+// come back at `expected`. Returns by how many refreshes it was late, or -1
+// when it did not wait at all.
+int64_t ObserveBlank(FramePacer& pacer, int64_t back, int64_t expected, int64_t refresh) {
+  if (back < expected - kEarlyNs) {
+    pacer.blankAt = expected;
+    return -1;
+  }
+  const int64_t late = back > expected ? (back - expected + refresh / 2) / refresh : 0;
+  const int64_t blank = expected + late * refresh;
+  // Presents come back some time after their blank, some later than others:
+  // the earliest show best where the blanks fall.
+  if (back < blank) {
+    pacer.blankAt = back > blank - kPhaseStepNs ? back : blank - kPhaseStepNs;
+  } else {
+    const int64_t step = (back - blank) / 8;
+    pacer.blankAt = blank + (step < kPhaseStepNs ? step : kPhaseStepNs);
+  }
+  return late;
+}
+
+// Vsync and Repeat, after a frame's present: a miss, and the pad.
+void NoteOutcome(FramePacer& pacer, int64_t late, int64_t called) {
+  if (late > 0) {
+    ++pacer.misses;
+    // Presented after its blank, the frame cost more than the recent ones,
+    // and the cost window has it now; begun late, it had less time than
+    // planned. Begun as planned, presented before its blank and still
+    // missed: the margin is short.
+    if (called < pacer.target && pacer.frameStart <= pacer.wakeAt + kHoldSlackNs) {
+      pacer.padNs = pacer.padNs + kPadStepNs < kFrameNs ? pacer.padNs + kPadStepNs : kFrameNs;
+      pacer.sinceMiss = 0;
+    }
+    return;
+  }
+  if (pacer.padNs > 0 && ++pacer.sinceMiss >= kPadDecayFrames) {
+    pacer.padNs = pacer.padNs > kPadDecayNs ? pacer.padNs - kPadDecayNs : 0;
+    pacer.sinceMiss = 0;
+  }
+}
+
+// Vsync: the next frame is meant for the blank after the one that showed
+// this frame.
+void PlanVsync(FramePacer& pacer) {
+  pacer.target = pacer.blankAt + pacer.refreshNs;
+  pacer.leadNs = Lead(pacer);
+  pacer.wakeAt = pacer.target - pacer.leadNs;
+}
+
+// Measuring: the present has waited (or not); the next pass begins at once,
+// an early one held to the period, and the wait is judged.
+void PresentMeasuring(FramePacer& pacer) {
   pacer.hooks.present();
-  int64_t now = pacer.hooks.now();
-  const int64_t sinceLast = now - pacer.lastEnd;
+  const int64_t back = pacer.hooks.now();
+  const int64_t sinceStart = back - pacer.frameStart;
   // Anything quicker than the period (a 62.5 Hz simulated vsync) is held
   // back; the hold ends about when the next real 60 Hz blank would have come,
   // so it never costs a blank.
-  if (sinceLast < kFrameNs - kHoldSlackNs) {
-    pacer.hooks.sleepUntil(pacer.lastEnd + kFrameNs);
-    now = pacer.hooks.now();
+  pacer.wakeAt = sinceStart < kFrameNs - kHoldSlackNs ? pacer.frameStart + kFrameNs : back;
+  ++pacer.frames;
+  if (pacer.frames > kWarmUpFrames && sinceStart >= kVsyncLowNs && sinceStart <= kVsyncHighNs) {
+    ++pacer.inBand;
+    pacer.inBandSumNs += sinceStart;
   }
-  if (pacer.mode == PaceMode::Measuring) {
-    ++pacer.frames;
-    if (pacer.frames > kWarmUpFrames && sinceLast >= kVsyncLowNs && sinceLast <= kVsyncHighNs) {
-      ++pacer.inBand;
-      pacer.inBandSumNs += sinceLast;
-    }
-    if (pacer.frames == kWarmUpFrames + kMeasuredFrames) {
-      const int64_t mean = pacer.inBand > 0 ? pacer.inBandSumNs / pacer.inBand : 0;
-      const bool trusted = pacer.inBand * 4 >= kMeasuredFrames * 3 && mean >= kVsyncMeanLowNs &&
-                           mean <= kVsyncMeanHighNs;
-      if (trusted) {
-        pacer.mode = PaceMode::Vsync;
-      } else {
-        SwitchToTimer(pacer, now);
-      }
-    }
+  if (pacer.frames < kWarmUpFrames + kMeasuredFrames) {
+    return;
   }
-  pacer.lastEnd = now;
+  const int64_t mean = pacer.inBand > 0 ? pacer.inBandSumNs / pacer.inBand : 0;
+  const bool trusted = pacer.inBand * 4 >= kMeasuredFrames * 3 && mean >= kVsyncMeanLowNs &&
+                       mean <= kVsyncMeanHighNs;
+  if (!trusted) {
+    SwitchToTimer(pacer);
+    return;
+  }
+  pacer.mode = PaceMode::Vsync;
+  pacer.refreshNs = mean;
+  pacer.blankAt = back;
+  PlanVsync(pacer);
 }
 
-void JudgeFastDisplay(FramePacer& pacer, int64_t now) {
+void PresentVsync(FramePacer& pacer, int64_t called, bool stood) {
+  pacer.hooks.present();
+  const int64_t back = pacer.hooks.now();
+  if (stood) {
+    pacer.blankAt = back;
+  } else {
+    NoteOutcome(pacer, ObserveBlank(pacer, back, pacer.target, pacer.refreshNs), called);
+  }
+  PlanVsync(pacer);
+}
+
+void JudgeFastDisplay(FramePacer& pacer) {
   ++pacer.frames;
   if (pacer.samples < kFastSamples && pacer.frames < kFastMaxFrames) {
     return;
@@ -101,27 +191,79 @@ void JudgeFastDisplay(FramePacer& pacer, int64_t now) {
   const bool trusted = pacer.samples >= kFastMinSamples && pacer.inBand * 4 >= pacer.samples * 3 &&
                        off * 1000 <= pacer.nominalNs * kFastMeanPermille;
   if (!trusted) {
-    SwitchToTimer(pacer, now);
+    SwitchToTimer(pacer);
     return;
   }
   pacer.mode = PaceMode::Repeat;
   pacer.refreshNs = mean;
 }
 
-// MeasuringFast and Repeat. Presents wait for the blank, so each returns
-// just after a refresh; the frame goes on being presented until the refresh
-// after the next one is at or past the next frame's due time, and the next
-// frame is drawn in between.
-void PaceRepeat(FramePacer& pacer) {
+// MeasuringFast and Repeat, after a frame's present: the next frame is first
+// shown on the first refresh at or after its due time.
+void PlanRepeat(FramePacer& pacer) {
   const bool measuring = pacer.mode == PaceMode::MeasuringFast;
   const int64_t refresh = measuring ? pacer.nominalNs : pacer.refreshNs;
+  const int64_t ahead = pacer.due - pacer.blankAt;
+  const int64_t refreshes = ahead > refresh ? (ahead + refresh - 1) / refresh : 1;
+  pacer.target = pacer.blankAt + refreshes * refresh;
+  // While measuring, the next pass begins on the refresh before its own.
+  pacer.leadNs = measuring ? refresh : Lead(pacer);
+  // A frame that cannot be drawn by then (the last one came late) goes to
+  // the first refresh it can be ready for.
+  while (pacer.target - pacer.leadNs < pacer.blankAt) {
+    pacer.target += refresh;
+  }
+  pacer.wakeAt = pacer.target - pacer.leadNs;
+  // Normally that is the due one; a late frame (slow to draw, a stall) starts
+  // a fresh period, its due times half a refresh before a refresh, where the
+  // jitter of the blank cannot move a frame from one refresh to the next.
+  if (pacer.target >= pacer.due + refresh) {
+    pacer.due = pacer.target + kFrameNs - refresh / 2;
+  } else {
+    pacer.due += kFrameNs;
+  }
+}
+
+void PresentRepeat(FramePacer& pacer, int64_t called, bool stood) {
+  // Begun more than a refresh before its own, as a frame dearer than a
+  // refresh must be, a frame drawn quicker than that would be shown a
+  // refresh early: it is held to the refresh before.
+  const int64_t earliest = pacer.target - pacer.refreshNs;
+  if (pacer.mode == PaceMode::Repeat && !stood && called < earliest) {
+    pacer.hooks.sleepUntil(earliest);
+  }
   pacer.hooks.present();
-  int64_t now = pacer.hooks.now();
-  while (now + refresh < pacer.due) {
-    const int64_t before = now;
+  const int64_t back = pacer.hooks.now();
+  if (pacer.mode == PaceMode::MeasuringFast) {
+    pacer.blankAt = back;
+    JudgeFastDisplay(pacer);
+    if (pacer.mode == PaceMode::Timer) {
+      return;
+    }
+  } else if (stood) {
+    pacer.blankAt = back;
+  } else {
+    NoteOutcome(pacer, ObserveBlank(pacer, back, pacer.target, pacer.refreshNs), called);
+  }
+  PlanRepeat(pacer);
+}
+
+// MeasuringFast and Repeat, before the next pass: the last frame is presented
+// again on each refresh that comes before the pass must begin, every present
+// waiting for its blank. While measuring, on every refresh before the next
+// frame's, as the judgement counts them.
+void RepeatUntilWake(FramePacer& pacer) {
+  const bool measuring = pacer.mode == PaceMode::MeasuringFast;
+  const int64_t refresh = measuring ? pacer.nominalNs : pacer.refreshNs;
+  for (;;) {
+    const int64_t next = pacer.blankAt + refresh;
+    if (measuring ? next + refresh / 2 > pacer.target : next + kRepeatSlackNs > pacer.wakeAt) {
+      return;
+    }
+    const int64_t before = pacer.hooks.now();
     pacer.hooks.present();
-    now = pacer.hooks.now();
-    const int64_t took = now - before;
+    const int64_t back = pacer.hooks.now();
+    const int64_t took = back - before;
     if (measuring && pacer.frames >= kWarmUpFrames) {
       ++pacer.samples;
       if (took * 20 >= refresh * 17 && took * 20 <= refresh * 23) {
@@ -131,26 +273,14 @@ void PaceRepeat(FramePacer& pacer) {
     }
     if (took * 2 < refresh) {
       // That present did not wait (a covered window, a driver that ignores
-      // the wait): sleep instead, to the point where the next frame would
-      // otherwise have been begun.
-      pacer.hooks.sleepUntil(pacer.due - refresh);
-      now = pacer.hooks.now();
-      break;
+      // the wait): the sleep to the next pass takes over.
+      return;
     }
-  }
-  // The next frame is first shown on the coming refresh. Normally that is
-  // the due one; a late frame (slow to draw, a stall) starts a fresh period,
-  // its due times half a refresh before a refresh, where the jitter of the
-  // blank cannot move a frame from one refresh to the next.
-  const int64_t shown = now + refresh;
-  if (shown >= pacer.due + refresh) {
-    pacer.due = shown + kFrameNs - refresh / 2;
-  } else {
-    pacer.due += kFrameNs;
-  }
-  pacer.lastEnd = now;
-  if (measuring) {
-    JudgeFastDisplay(pacer, now);
+    if (measuring) {
+      pacer.blankAt = back;
+    } else {
+      ObserveBlank(pacer, back, next, refresh);
+    }
   }
 }
 
@@ -160,7 +290,9 @@ void StartPacing(FramePacer& pacer, const PacingHooks& hooks, int32_t reportedHz
   pacer = FramePacer{};
   pacer.hooks = hooks;
   const int64_t now = hooks.now();
-  pacer.lastEnd = now;
+  pacer.frameStart = now;
+  pacer.wakeAt = now;
+  pacer.blankAt = now;
   pacer.due = now + kFrameNs;
   if (unpaced) {
     pacer.mode = PaceMode::Off;
@@ -172,7 +304,7 @@ void StartPacing(FramePacer& pacer, const PacingHooks& hooks, int32_t reportedHz
   } else if (reportedHz > 0 && reportedHz < 59) {
     // Its wait could give no more than its own rate: measuring it would only
     // play the first half second slow.
-    SwitchToTimer(pacer, now);
+    SwitchToTimer(pacer);
   } else {
     // 59 to 61 Hz, or a rate nobody reports (the dummy driver): measure.
     pacer.mode = PaceMode::Measuring;
@@ -180,25 +312,75 @@ void StartPacing(FramePacer& pacer, const PacingHooks& hooks, int32_t reportedHz
   }
 }
 
-void PaceFrame(FramePacer& pacer) {
+void PaceWait(FramePacer& pacer) {
+  if (!pacer.presented) {
+    return;
+  }
+  pacer.presented = false;
   switch (pacer.mode) {
     case PaceMode::Off:
-      pacer.hooks.present();
-      pacer.lastEnd = pacer.hooks.now();
+      pacer.frameStart = pacer.hooks.now();
       return;
+    case PaceMode::Timer: {
+      pacer.hooks.sleepUntil(pacer.due);
+      const int64_t woke = pacer.hooks.now();
+      pacer.frameStart = woke;
+      // Drift-free while on time; a pass begun a whole period late starts a
+      // fresh schedule rather than running the next ones fast to catch up.
+      pacer.due += kFrameNs;
+      if (pacer.due < woke) {
+        pacer.due = woke + kFrameNs;
+      }
+      return;
+    }
+    case PaceMode::MeasuringFast:
+    case PaceMode::Repeat:
+      RepeatUntilWake(pacer);
+      break;
+    case PaceMode::Measuring:
+    case PaceMode::Vsync:
+      break;
+  }
+  const int64_t before = pacer.hooks.now();
+  pacer.hooks.sleepUntil(pacer.wakeAt);
+  // Counted from the planned wake, so that a sleep that wakes late is part
+  // of what a frame costs.
+  pacer.frameStart = before > pacer.wakeAt ? before : pacer.wakeAt;
+}
+
+void PacePresent(FramePacer& pacer) {
+  if (pacer.presented) {
+    PaceWait(pacer);
+  }
+  const int64_t called = pacer.hooks.now();
+  const int64_t cost = called - pacer.frameStart;
+  const bool stood = pacer.stoodStill || cost > kStandstillNs;
+  pacer.stoodStill = false;
+  pacer.presented = true;
+  switch (pacer.mode) {
+    case PaceMode::Off:
     case PaceMode::Timer:
-      PaceTimer(pacer);
+      pacer.hooks.present();
       return;
     case PaceMode::Measuring:
     case PaceMode::Vsync:
-      PaceVsync(pacer);
-      return;
     case PaceMode::MeasuringFast:
     case PaceMode::Repeat:
-      PaceRepeat(pacer);
-      return;
+      break;
+  }
+  if (!stood) {
+    RecordCost(pacer, cost);
+  }
+  if (pacer.mode == PaceMode::Measuring) {
+    PresentMeasuring(pacer);
+  } else if (pacer.mode == PaceMode::Vsync) {
+    PresentVsync(pacer, called, stood);
+  } else {
+    PresentRepeat(pacer, called, stood);
   }
 }
+
+void PaceStandstill(FramePacer& pacer) { pacer.stoodStill = true; }
 
 bool PacerRepeatsFrames(const FramePacer& pacer) {
   return pacer.mode == PaceMode::MeasuringFast || pacer.mode == PaceMode::Repeat;
@@ -217,15 +399,34 @@ int64_t MonotonicNs() {
 // clock_nanosleep takes only the wall clock and refuses CLOCK_MONOTONIC), so
 // the rest of the frame is waited for on a high-resolution waitable timer,
 // or where the system has none, with SDL_Delay, which SDL runs at 1 ms
-// resolution.
+// resolution. The timer is made at the first sleep and closed by
+// EndSleeping; a sleep after that makes it again.
+namespace {
+
+struct SleepTimer {
+  HANDLE handle = nullptr;
+  bool tried = false;  // made, or found missing, since the last EndSleeping
+};
+
+SleepTimer sleepTimer;
+
+HANDLE WaitableTimer() {
+  if (!sleepTimer.tried) {
+    // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows 10 1803), which MinGW's
+    // headers do not name yet.
+    constexpr DWORD kHighResolution = 0x00000002;
+    sleepTimer.handle = CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
+    sleepTimer.tried = true;
+  }
+  return sleepTimer.handle;
+}
+
+}  // namespace
+
 void SleepUntilNs(int64_t when) {
-  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION (Windows 10 1803), which MinGW's
-  // headers do not name yet.
-  constexpr DWORD kHighResolution = 0x00000002;
-  static const HANDLE timer =
-      CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
   const int64_t remaining = when - MonotonicNs();
   if (remaining <= 0) return;
+  const HANDLE timer = WaitableTimer();
   LARGE_INTEGER due;
   due.QuadPart = -(remaining + 99) / 100;  // relative, in units of 100 ns
   if (timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
@@ -233,6 +434,13 @@ void SleepUntilNs(int64_t when) {
   } else {
     SDL_Delay(static_cast<Uint32>((remaining + 999999) / 1000000));
   }
+}
+
+void EndSleeping() {
+  if (sleepTimer.handle != nullptr) {
+    CloseHandle(sleepTimer.handle);
+  }
+  sleepTimer = SleepTimer{};
 }
 
 #else
@@ -251,5 +459,8 @@ void SleepUntilNs(int64_t when) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
 }
+
+// Nothing is held: clock_nanosleep needs no handle.
+void EndSleeping() {}
 
 #endif

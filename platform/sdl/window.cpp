@@ -1,11 +1,13 @@
 // The window, its life, its events, and where each frame is drawn.
 //
 // Pacing is pacing.cpp's: this file hands it SDL's present and vsync switch
-// and the display's reported rate. Where the pacer may present one game frame
-// on several refreshes (a display faster than 60 Hz), the frame is drawn into
-// a 640 x 480 target texture and every present copies that, scaled and
-// letterboxed like direct drawing; elsewhere it is drawn straight into the
-// back buffer, as that costs nothing extra.
+// and the display's reported rate, waits with it at the start of every pump
+// (before the pass reads its input) and presents through it at once. Where
+// the pacer may present one game frame on several refreshes (a display
+// faster than 60 Hz), the frame is drawn into a 640 x 480 target texture and
+// every present copies that, scaled and letterboxed like direct drawing;
+// elsewhere it is drawn straight into the back buffer, as that costs nothing
+// extra.
 //
 // SKORVEL_UNPACED=1 in the environment when PlatformInit runs switches pacing
 // off entirely, for tests and benchmarks that need frames as fast as they go.
@@ -302,6 +304,7 @@ int32_t PlatformEnd() {
   SDL_DestroyRenderer(sdlRun.renderer);
   SDL_DestroyWindow(sdlRun.window);
   SDL_Quit();
+  EndSleeping();
   ClearRun();
   return 0;
 }
@@ -366,11 +369,17 @@ int32_t PumpWindowEvents() {
   if (!sdlRun.started) {
     return -1;
   }
+  // The wait for the coming pass comes before its events are read, so that
+  // the keys it samples are as fresh as its present allows.
+  PaceWait(pacer);
   SDL_Event event;
   while (!sdlRun.closed && SDL_PollEvent(&event) != 0) {
     HandleSdlEvent(event);
   }
   // The game stands still while it is not the active window.
+  if (!sdlRun.closed && !WindowActive()) {
+    PaceStandstill(pacer);
+  }
   while (!sdlRun.closed && !WindowActive()) {
     if (SDL_WaitEventTimeout(&event, 100) != 0) {
       HandleSdlEvent(event);
@@ -404,7 +413,7 @@ int32_t PresentFrame() {
   if (!sdlRun.started) {
     return -1;
   }
-  PaceFrame(pacer);
+  PacePresent(pacer);
   return 0;
 }
 

@@ -141,20 +141,32 @@ class Pacing : public ::testing::Test {
 };
 
 // The dummy driver's presents do not wait: the timer must hold 60 Hz, before
-// and after the first frames have judged the vsync.
+// and after the first frames have judged the vsync. Passes run as the game's
+// loop runs them, and the wait comes in the pump, before input is read: the
+// frame is presented as soon as it is drawn.
 TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   using Clock = std::chrono::steady_clock;
   constexpr int kFrames = 120;
   // The first 35 frames judge the vsync; the timer paces from then on.
   constexpr int kTimerFrom = 40;
-  std::vector<Clock::time_point> ends;
+  std::vector<Clock::time_point> begun;  // the pump has returned: input is read now
+  std::vector<double> drawnToShown;      // from reading input to the present's return
+  std::vector<double> secondPump;        // a pump with no present since the last one
   for (int frame = 0; frame < kFrames; ++frame) {
+    ASSERT_EQ(PumpWindowEvents(), 0);
+    begun.push_back(Clock::now());
+    if (frame % 4 == 1) {
+      PumpWindowEvents();
+      secondPump.push_back(
+          std::chrono::duration<double, std::milli>(Clock::now() - begun.back()).count());
+    }
     ClearBackBuffer(nullptr);
     PresentFrame();
-    ends.push_back(Clock::now());
+    drawnToShown.push_back(
+        std::chrono::duration<double, std::milli>(Clock::now() - begun.back()).count());
   }
   auto ms = [&](int from, int to) {
-    return std::chrono::duration<double, std::milli>(ends[to] - ends[from]).count();
+    return std::chrono::duration<double, std::milli>(begun[to] - begun[from]).count();
   };
   // Judged so that a busy machine cannot fail it. Load only makes frames
   // late, and the pace keeps to its schedule: a late frame shortens the one
@@ -169,12 +181,56 @@ TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   }
   // A pace of 61 Hz or more would be short of this by more than a period.
   EXPECT_GT(ms(kTimerFrom, kFrames - 1), (kFrames - kTimerFrom - 2) * 16.667);
-  // Two frames never end within one period: a frame that did not wait at all
-  // would show here even next to a late one.
+  // Two frames never begin within one period: a pump that did not wait at
+  // all would show here even next to a late one.
   EXPECT_GT(shortestPair, 16.0);
   // A pace slower than 57 Hz would never bring ten frames in this soon.
   EXPECT_LT(quickestTen, 10 * 16.667 + 8.0);
+  // Most passes present within a few milliseconds of reading their input
+  // (a wait between drawing and presenting would take most of a period), and
+  // a second pump for one present does not wait again.
+  std::sort(drawnToShown.begin(), drawnToShown.end());
+  std::sort(secondPump.begin(), secondPump.end());
+  EXPECT_LT(drawnToShown[drawnToShown.size() / 2], 5.0);
+  EXPECT_LT(secondPump[secondPump.size() / 2], 5.0);
   EXPECT_EQ(ProbeVsyncTrusted(), 0);
+}
+
+// A waiting sound holds its pass for as long as the sound, with no frame wait
+// added; the passes after it begin on a fresh schedule, none rushed to catch
+// up with the frames the sound stood still for.
+TEST_F(Pacing, WaitingSoundThenAFreshSchedule) {
+  using Clock = std::chrono::steady_clock;
+  const auto msBetween = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+  };
+  const int32_t sound = LoadSoundEffect(WriteToneWav("paced-wait.wav", 300).c_str(), 1, -1);
+  ASSERT_GE(sound, 0);
+  // Past the frames that judge the vsync: the timer paces.
+  for (int frame = 0; frame < 45; ++frame) {
+    ASSERT_EQ(PumpWindowEvents(), 0);
+    ClearBackBuffer(nullptr);
+    PresentFrame();
+  }
+  ASSERT_EQ(PumpWindowEvents(), 0);
+  const Clock::time_point played = Clock::now();
+  EXPECT_EQ(PlaySoundEffect(sound, kSoundWait, 1), 0);
+  const double waited = msBetween(played, Clock::now());
+  EXPECT_GE(waited, 250.0);
+  EXPECT_LE(waited, 600.0);
+  ClearBackBuffer(nullptr);
+  PresentFrame();
+  std::vector<Clock::time_point> begun;
+  for (int frame = 0; frame < 12; ++frame) {
+    ASSERT_EQ(PumpWindowEvents(), 0);
+    begun.push_back(Clock::now());
+    ClearBackBuffer(nullptr);
+    PresentFrame();
+  }
+  // Caught up, the 18 frames the sound took would begin back to back.
+  for (size_t frame = 2; frame < begun.size(); ++frame) {
+    EXPECT_GT(msBetween(begun[frame - 2], begun[frame]), 16.0) << "frame " << frame;
+  }
 }
 
 }  // namespace
