@@ -21,13 +21,18 @@
 //                        program being measured
 //     --label=TEXT       the name the figures are printed under
 //     --raw              also prints each press's latency
+//     --record=FILE      adds this run's presses to those FILE holds, one a
+//                        line (ms, or "-" for no change), and prints the
+//                        figures of all of them: a measurement taken in
+//                        rounds, between rounds of another program's, is one
+//                        sample
 //     --seed=N           seed of the random moments
 //
 // Prints one line: the presses, how many changed the picture in time, and
 // the mean, p50, p90, min and max of those, in ms. Exits 1 with a message and
 // no figures when the window is not there, the rectangle is not inside it,
-// the picture never stands still, or no press changed it: a broken run must
-// not print a figure that looks like a measurement.
+// the picture never stands still, or no press of this run changed it: a
+// broken run must not print a figure that looks like a measurement.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -62,6 +67,7 @@ struct Options {
   int pollUs = 200;
   std::string label = "latency";
   bool raw = false;
+  std::string record;
   unsigned seed = 0;
   bool seeded = false;
 };
@@ -149,6 +155,8 @@ Options ParseOptions(int argc, char** argv) {
       options.label = value;
     } else if (key == "--raw") {
       options.raw = true;
+    } else if (key == "--record") {
+      options.record = value;
     } else if (key == "--seed") {
       options.seed = static_cast<unsigned>(ParseInt(value.c_str(), "--seed"));
       options.seeded = true;
@@ -303,7 +311,9 @@ int main(int argc, char** argv) {
     codes.push_back(code);
   }
 
-  // Keys go where the focus is; without a window manager nobody else gives it.
+  // Keys go where the focus is; without a window manager nobody else gives
+  // it. Raised, the window shows all of its picture where another overlaps it.
+  XRaiseWindow(display, window);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XSync(display, False);
 
@@ -326,8 +336,27 @@ int main(int argc, char** argv) {
   const int64_t stillNs = int64_t{options.settleMs} * 1000000;
   constexpr int64_t kStillLimitNs = 10000000000;
 
+  // This run's presses, then those of the runs before it in the record.
   std::vector<double> latencies;
   int missed = 0;
+  std::vector<double> recorded;
+  int recordedMissed = 0;
+  FILE* record = nullptr;
+  if (!options.record.empty()) {
+    if (FILE* earlier = std::fopen(options.record.c_str(), "r")) {
+      char line[64];
+      while (std::fgets(line, sizeof line, earlier) != nullptr) {
+        if (line[0] == '-') {
+          ++recordedMissed;
+        } else {
+          recorded.push_back(std::strtod(line, nullptr));
+        }
+      }
+      std::fclose(earlier);
+    }
+    record = std::fopen(options.record.c_str(), "a");
+    if (record == nullptr) Fail("cannot write to %s", options.record.c_str());
+  }
   std::vector<char> settled = WaitForStill(reader, stillNs, kStillLimitNs, pollNs);
   for (int press = 0; press < options.presses; ++press) {
     SleepNs(extraNs(random));
@@ -370,6 +399,13 @@ int main(int argc, char** argv) {
     } else {
       ++missed;
     }
+    if (record != nullptr) {
+      if (latencyMs >= 0) {
+        std::fprintf(record, "%.3f\n", latencyMs);
+      } else {
+        std::fprintf(record, "-\n");
+      }
+    }
     if (options.raw) {
       if (latencyMs >= 0) {
         std::printf("  press %d (%s): %.2f ms\n", press + 1, options.keys[which].c_str(),
@@ -387,16 +423,19 @@ int main(int argc, char** argv) {
          options.label.c_str(), options.presses, options.width, options.height, options.x,
          options.y, options.deadlineMs);
   }
+  if (record != nullptr) std::fclose(record);
   std::vector<double> sorted = latencies;
+  sorted.insert(sorted.end(), recorded.begin(), recorded.end());
   std::sort(sorted.begin(), sorted.end());
+  missed += recordedMissed;
   double sum = 0;
   for (const double ms : sorted) sum += ms;
   std::printf(
-      "%s: %d presses, %zu changed the picture, %d not within %d ms: mean %.2f ms, p50 %.2f, "
+      "%s: %zu presses, %zu changed the picture, %d not within %d ms: mean %.2f ms, p50 %.2f, "
       "p90 %.2f, min %.2f, max %.2f\n",
-      options.label.c_str(), options.presses, sorted.size(), missed, options.deadlineMs,
-      sum / static_cast<double>(sorted.size()), Percentile(sorted, 0.5), Percentile(sorted, 0.9),
-      sorted.front(), sorted.back());
+      options.label.c_str(), sorted.size() + static_cast<size_t>(missed), sorted.size(), missed,
+      options.deadlineMs, sum / static_cast<double>(sorted.size()), Percentile(sorted, 0.5),
+      Percentile(sorted, 0.9), sorted.front(), sorted.back());
   XCloseDisplay(display);
   return 0;
 }

@@ -6,7 +6,9 @@
 // at each press of Left and right at each press of Right, with the same
 // renderer as the game where there is no GPU device (SDL's software renderer,
 // as under Xvfb), in a 640 x 480 window named "Skorvel latency reference".
-// It runs until Escape or the window is closed.
+// Like the game it stands still while its window, once focused, has lost the
+// focus, so that two programs measured in turn on one display do not weigh
+// on each other. It runs until Escape or the window is closed.
 
 #include <SDL.h>
 
@@ -47,6 +49,17 @@ int main(int, char**) {
   bool rightWas = false;
   int64_t due = MonotonicNs();
   bool running = true;
+  bool focused = false;
+  bool everFocused = false;
+  const auto handle = [&](const SDL_Event& event) {
+    if (event.type == SDL_QUIT) running = false;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      focused = everFocused = true;
+    }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      focused = false;
+    }
+  };
   while (running) {
     // Drift-free while on time; a late frame starts a fresh period.
     due += kFrameNs;
@@ -54,8 +67,10 @@ int main(int, char**) {
     SleepUntilNs(due);
 
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-      if (event.type == SDL_QUIT) running = false;
+    while (SDL_PollEvent(&event)) handle(event);
+    while (running && everFocused && !focused) {
+      if (SDL_WaitEventTimeout(&event, 100)) handle(event);
+      due = MonotonicNs();
     }
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     if (keys[SDL_SCANCODE_ESCAPE]) running = false;
