@@ -56,8 +56,9 @@ for round in $(seq 1 $rounds); do
   "$PROBE" --name="Skorvel latency reference" --rect=640x80+0+200 --label="reference" \
     --record="$E2E_TMP/reference.record" "${probe_args[@]}" >"$E2E_TMP/reference.txt" ||
     fail "the reference could not be measured in round $round"
-  # The well's two bottom rows, where the ghost of a new piece lies.
-  "$PROBE" --window="$WID" --rect=200x50+220+378 --label="game" \
+  # The well's bottom row, where the ghost of every new piece lies; the
+  # piece itself is ten rows above it after the 80 presses.
+  "$PROBE" --window="$WID" --rect=200x16+220+406 --label="game" \
     --record="$E2E_TMP/game.record" "${probe_args[@]}" >"$E2E_TMP/game.txt" ||
     fail "the game could not be measured in round $round"
 done
