@@ -9,19 +9,33 @@ install(TARGETS skorvel-blimet RUNTIME_DEPENDENCY_SET game_dlls RUNTIME DESTINAT
 # Of the DLLs the game loads, the ones that come with the build (the
 # cross-built libraries and the threads under std::thread, copied beside the
 # programs by cmake/windows.cmake); every other one is Windows' own.
+# CMake matches and looks up the names the game imports in lower case, as
+# Windows does, but this file system tells cases apart: each DLL is found
+# under its name in lower case in dll-names/, then given its own name back.
 file(GLOB build_dlls RELATIVE ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/*.dll)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/dll-names)
 set(shipped_dlls)
 foreach(dll ${build_dlls})
-  # Matched as Windows matches them, without case: in lower case.
-  string(TOLOWER "${dll}" dll)
-  string(REGEX REPLACE "([.+])" "\\\\\\1" dll "${dll}")
-  list(APPEND shipped_dlls "^${dll}$")
+  string(TOLOWER "${dll}" lower)
+  file(CREATE_LINK ${CMAKE_BINARY_DIR}/${dll} ${CMAKE_BINARY_DIR}/dll-names/${lower} COPY_ON_ERROR)
+  string(REGEX REPLACE "([.+])" "\\\\\\1" pattern "${lower}")
+  list(APPEND shipped_dlls "^${pattern}$")
 endforeach()
 install(RUNTIME_DEPENDENCY_SET game_dlls
   PRE_INCLUDE_REGEXES ${shipped_dlls}
   PRE_EXCLUDE_REGEXES ".*"
-  DIRECTORIES ${CMAKE_BINARY_DIR}
+  DIRECTORIES ${CMAKE_BINARY_DIR}/dll-names
   DESTINATION .)
+foreach(dll ${build_dlls})
+  string(TOLOWER "${dll}" lower)
+  if(NOT lower STREQUAL dll)
+    install(CODE "
+      set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+      if(EXISTS \"\${folder}/${lower}\")
+        file(RENAME \"\${folder}/${lower}\" \"\${folder}/${dll}\")
+      endif()")
+  endif()
+endforeach()
 
 install(FILES ${CMAKE_BINARY_DIR}/ipag.ttf DESTINATION .)
 install(DIRECTORY Data/Graphic Data/Sound DESTINATION Data)

@@ -41,8 +41,10 @@ foreach(program skorvel-tests skorvel-sdl-tests)
     TEST_FILTER -${wine_filter}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES LABELS wine TIMEOUT 600
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
-      PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
+      PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\."
+      # One value each: a list would be split on its way through discovery.
+      ENVIRONMENT SDL_VIDEODRIVER=dummy
+      ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy)
 endforeach()
 
 # The title tune from its recording under Wine, as loud as the Linux build's
