@@ -69,7 +69,8 @@ if(SKORVEL_TESTS)
   # A sanitizer build is never shipped, so only the normal build is packaged.
   if(NOT SKORVEL_SANITIZE)
     add_test(NAME install.package
-      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/package.sh ${CMAKE_BINARY_DIR})
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/package.sh ${CMAKE_BINARY_DIR}
+        ${PROJECT_VERSION})
     set_tests_properties(install.package PROPERTIES LABELS install SKIP_RETURN_CODE 77
       TIMEOUT 300)
   endif()

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Runs a program of the Windows build under Wine for ctest (the build's
+# CMAKE_CROSSCOMPILING_EMULATOR):
+#   wine.sh PROGRAM.exe ARGS...     the program under Wine, its output without
+#                                   the CR of Wine's line ends
+#   wine.sh --host COMMAND ARGS...  a Linux command that starts Wine itself
+#                                   (WINE set), once earlier programs have let
+#                                   Wine's server go
+# with a Wine prefix of the tests' own: SKORVEL_WINEPREFIX, or wine/ in
+# SKORVEL_WIN_CACHE (default ~/.cache/skorvel-blimet/win64), made the first
+# time. Wine's exit codes are not to be trusted (a crash has given 0): the
+# tests judge a run by what it prints.
+set -uo pipefail
+cache=${SKORVEL_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skorvel-blimet/win64}
+export WINEPREFIX=${SKORVEL_WINEPREFIX:-$cache/wine}
+# No Mono or Gecko prompts, and no "Program Error" dialog a crash would wait on.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+export WINE=${WINE:-/usr/lib/wine/wine64}
+wineserver=$(dirname "$WINE")/wineserver64
+[[ -x $wineserver ]] || wineserver=$(dirname "$WINE")/wineserver
+
+# Several tests may start at once: one makes the prefix, the others wait.
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 9>"$WINEPREFIX.lock"
+flock 9
+if [[ ! -f $WINEPREFIX/system.reg ]]; then
+  echo "wine.sh: making the Wine prefix $WINEPREFIX" >&2
+  mkdir -p "$WINEPREFIX"
+  DISPLAY="" "$WINE" wineboot --init >/dev/null 2>&1
+  "$wineserver" -w
+fi
+flock -u 9
+exec 9>&-
+
+if [[ ${1:-} == --host ]]; then
+  shift
+  # The first program of a session starts Wine's desktop on its display: a
+  # test with a window of its own waits until the headless ones are gone.
+  timeout 60 "$wineserver" -w 2>/dev/null
+  exec "$@"
+fi
+
+# Both streams without the CR, each to where it was going.
+{ "$WINE" "$@" 2>&1 >&3 3>&- | tr -d '\r' >&2; exit "${PIPESTATUS[0]}"; } 3>&1 | tr -d '\r'
+exit "${PIPESTATUS[0]}"
