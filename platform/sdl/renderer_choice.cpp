@@ -17,11 +17,16 @@
 // lines through SDL_RenderDrawLineF, 15.6 pixels long on average, each with
 // its own colour; the kind of draw changing 846 times (a few triangles, then
 // a few lines); and 38 texture copies: the 640 x 480 background and 37 texts
-// and icons of 47,000 pixels together. On Direct3D 9 each line is two draw
-// calls. The time goes to the draws: with OpenGL on Mesa's CPU rasteriser
-// under Xvfb the probe frame took 77 ms to draw and finish, a present of a
-// finished frame 0.3 ms (and 15 ms with vsync, which is waiting, not work),
-// so the probe leaves the present out and never shows a thing.
+// and icons of 47,000 pixels together.
+//
+// The time goes to the draws, of which Direct3D 9 makes two for each line:
+// under Wine on Xvfb (no GPU) the probe frame took 0.09 to 2.6 s to draw and
+// finish once warm, on a machine loaded by other work, the software renderer
+// 1 to 20 ms; with OpenGL on Mesa's CPU rasteriser it took 77 ms and a present
+// 0.3 ms. A present is left out: on a real display it waits for the blank,
+// which is no cost of drawing, and it would show the probe. Direct3D 9 has a
+// whole-frame copy in the figure all the same, as SDL reads even one pixel
+// back through a copy of the whole target.
 
 #include "platform/sdl/renderer_choice.h"
 
@@ -50,9 +55,8 @@ constexpr int kLabels = 37;  // 72 x 18 each: 47,952 px
 constexpr int kLabelW = 72;
 constexpr int kLabelH = 18;
 
-// A fast renderer is seen in one run, a slow one in at least two (the first
-// may pay for compiling shaders and first uploads: 0.4 to 1 s on Mesa's CPU
-// rasteriser), and no more runs start once a quarter of a second has gone.
+// A fast renderer is seen in one run, a slow one in at least two, and no more
+// runs start once a quarter of a second has gone.
 constexpr int kMaxRuns = 4;
 constexpr int64_t kRunsBoundNs = 250'000'000;
 
@@ -93,13 +97,13 @@ float ScaleFor(int w, int h) {
 
 // One run: the frame drawn into the renderer's current target and finished.
 int64_t TimeOneRun(SDL_Renderer* renderer, SDL_Texture* target, float scale,
-                   const ProbeTextures& textures) {
+                   const ProbeTextures& textures, ProbeSize size) {
   const int64_t start = NowNs();
   SDL_SetRenderTarget(renderer, target);
   SDL_RenderSetScale(renderer, scale, scale);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  DrawProbeLoad(renderer, textures);
+  DrawProbeLoad(renderer, textures, size);
   // Reading a pixel back waits until every draw queued has been done.
   Uint32 pixel = 0;
   const SDL_Rect one{0, 0, 1, 1};
@@ -114,16 +118,19 @@ int64_t TimeRuns(SDL_Renderer* renderer, SDL_Texture* target, float scale, int64
   ProbeTextures textures;
   int64_t best = kNotMeasured;
   if (MakeProbeTextures(renderer, textures)) {
+    // One of each draw first, so that compiling shaders (seconds under Wine
+    // on a CPU rasteriser) is not counted as the frame's cost.
+    TimeOneRun(renderer, target, scale, textures, ProbeSize::kWarmUp);
     const int64_t start = NowNs();
     for (int run = 0; run < kMaxRuns; ++run) {
-      const int64_t took = TimeOneRun(renderer, target, scale, textures);
+      const int64_t took = TimeOneRun(renderer, target, scale, textures, ProbeSize::kWhole);
       if (took == kNotMeasured) {
         best = kNotMeasured;
         break;
       }
       best = best == kNotMeasured ? took : std::min(best, took);
-      // A first run may pay for compiling shaders: one more is always made
-      // before a renderer is judged slow.
+      // One run may be slowed by something else on the machine: a second is
+      // always made before a renderer is judged slow.
       if (best <= enoughNs || (run >= 1 && NowNs() - start > kRunsBoundNs)) {
         break;
       }
@@ -179,7 +186,9 @@ RendererChoice ChooseRenderer(const RendererCosts& costs) {
                                                  : RendererChoice::kKeep;
 }
 
-ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures) {
+ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures, ProbeSize size) {
+  const int groups = size == ProbeSize::kWhole ? kGroups : 1;
+  const int labels = size == ProbeSize::kWhole ? kLabels : 1;
   ProbeLoad load;
   SDL_RenderCopy(renderer, textures.background, nullptr, nullptr);
   ++load.copies;
@@ -187,7 +196,7 @@ ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures) {
   const float cellH = static_cast<float>(kLogicalH) / kTriangleRows;
   int triangle = 0;
   int line = 0;
-  for (int group = 0; group < kGroups; ++group) {
+  for (int group = 0; group < groups; ++group) {
     // As the world's triangles are drawn: opaque, one call each.
     for (int i = 0; i < kTrianglesPerGroup; ++i, ++triangle) {
       const float x = static_cast<float>(triangle % kTriangleColumns) * cellW;
@@ -219,7 +228,7 @@ ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures) {
     }
   }
   // The HUD's texts, down the right of the frame as the play screen has them.
-  for (int i = 0; i < kLabels; ++i) {
+  for (int i = 0; i < labels; ++i) {
     const SDL_Rect place{kLogicalW - 2 * kLabelW + i % 2 * kLabelW,
                          i / 2 * (kLogicalH / ((kLabels + 1) / 2)), kLabelW, kLabelH};
     SDL_RenderCopy(renderer, textures.label, nullptr, &place);

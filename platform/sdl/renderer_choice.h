@@ -51,7 +51,10 @@ struct ProbeLoad {
   int32_t copies = 0;
   int64_t trianglePixels = 0;  // the triangles' summed area, in 640 x 480 units
 };
-ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures);
+// kWarmUp: one of each kind of draw, for the renderer to prepare its shaders.
+enum class ProbeSize { kWhole, kWarmUp };
+ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures,
+                        ProbeSize size = ProbeSize::kWhole);
 // The colours' blue part tells what drew a pixel of the probe frame: tests
 // read it back to see the load drawn.
 constexpr uint8_t kProbeTriangleBlue = 0x11;

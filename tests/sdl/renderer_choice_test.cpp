@@ -92,6 +92,8 @@ TEST(RendererProbe, DrawsALoadTheSizeOfTheHeaviestPlayFrame) {
   ASSERT_TRUE(MakeProbeTextures(renderer, textures));
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
+  const ProbeLoad warmUp = DrawProbeLoad(renderer, textures, ProbeSize::kWarmUp);
+  SDL_RenderClear(renderer);
   const ProbeLoad load = DrawProbeLoad(renderer, textures);
   std::vector<Uint32> pixels(640 * 480);
   ASSERT_EQ(
@@ -104,6 +106,12 @@ TEST(RendererProbe, DrawsALoadTheSizeOfTheHeaviestPlayFrame) {
   EXPECT_NEAR(load.lines, 2488, 2488 / 20);
   EXPECT_NEAR(load.copies, 38, 2);
   EXPECT_NEAR(load.trianglePixels, 140493, 140493 / 10);
+  // The warm-up draws each kind, and little of it.
+  EXPECT_GE(warmUp.triangles, 1);
+  EXPECT_GE(warmUp.lines, 1);
+  EXPECT_GE(warmUp.copies, 2);
+  EXPECT_LT(warmUp.triangles + warmUp.lines + warmUp.copies,
+            (load.triangles + load.lines + load.copies) / 50);
   const Coverage seen = CountByBlue(pixels);
   // Lines and texts drawn later hide part of the triangles, and lines cross
   // one another: what shows is less than what was drawn, not much less.
