@@ -55,10 +55,11 @@ constexpr int kLabels = 37;  // 72 x 18 each: 47,952 px
 constexpr int kLabelW = 72;
 constexpr int kLabelH = 18;
 
-// A fast renderer is seen in one run, a slow one in at least two, and no more
-// runs start once a quarter of a second has gone.
+// A fast renderer is seen in one run, a slow one in two, one far too slow in
+// one, and no more runs start once a quarter of a second has gone.
 constexpr int kMaxRuns = 4;
 constexpr int64_t kRunsBoundNs = 250'000'000;
+constexpr int64_t kClearlySlow = 4;
 
 int64_t NowNs() {
   const Uint64 counter = SDL_GetPerformanceCounter();
@@ -130,8 +131,10 @@ int64_t TimeRuns(SDL_Renderer* renderer, SDL_Texture* target, float scale, int64
       }
       best = best == kNotMeasured ? took : std::min(best, took);
       // One run may be slowed by something else on the machine: a second is
-      // always made before a renderer is judged slow.
-      if (best <= enoughNs || (run >= 1 && NowNs() - start > kRunsBoundNs)) {
+      // made before a renderer is judged slow, unless the first took many
+      // times what was enough (a CPU rasteriser takes seconds).
+      if (best <= enoughNs || took > kClearlySlow * enoughNs ||
+          (run >= 1 && NowNs() - start > kRunsBoundNs)) {
         break;
       }
     }
