@@ -55,8 +55,9 @@ constexpr int kLabels = 37;  // 72 x 18 each: 47,952 px
 constexpr int kLabelW = 72;
 constexpr int kLabelH = 18;
 
-// A fast renderer is seen in one run, a slow one in two, one far too slow in
-// one, and no more runs start once a quarter of a second has gone.
+// A fast renderer is seen in one run of the whole frame, a slow one in two, one
+// far too slow in one or in an eighth of the frame, and no more runs start
+// once a quarter of a second has gone.
 constexpr int kMaxRuns = 4;
 constexpr int64_t kRunsBoundNs = 250'000'000;
 constexpr int64_t kClearlySlow = 4;
@@ -122,14 +123,20 @@ int64_t TimeRuns(SDL_Renderer* renderer, SDL_Texture* target, float scale, int64
     // One of each draw first, so that compiling shaders (seconds under Wine
     // on a CPU rasteriser) is not counted as the frame's cost.
     TimeOneRun(renderer, target, scale, textures, ProbeSize::kWarmUp);
+    // An eighth of the frame that already takes longer than the whole may
+    // settles it, and spares a CPU rasteriser whole frames of seconds; its
+    // time stands for the frame's, which can only be longer.
+    const int64_t eighth = TimeOneRun(renderer, target, scale, textures, ProbeSize::kEighth);
     const int64_t start = NowNs();
-    for (int run = 0; run < kMaxRuns; ++run) {
+    const int runs = eighth == kNotMeasured || eighth > enoughNs ? 0 : kMaxRuns;
+    best = eighth;
+    for (int run = 0; run < runs; ++run) {
       const int64_t took = TimeOneRun(renderer, target, scale, textures, ProbeSize::kWhole);
       if (took == kNotMeasured) {
         best = kNotMeasured;
         break;
       }
-      best = best == kNotMeasured ? took : std::min(best, took);
+      best = run == 0 ? took : std::min(best, took);
       // One run may be slowed by something else on the machine: a second is
       // made before a renderer is judged slow, unless the first took many
       // times what was enough (a CPU rasteriser takes seconds).
@@ -190,8 +197,12 @@ RendererChoice ChooseRenderer(const RendererCosts& costs) {
 }
 
 ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures, ProbeSize size) {
-  const int groups = size == ProbeSize::kWhole ? kGroups : 1;
-  const int labels = size == ProbeSize::kWhole ? kLabels : 1;
+  const int groups = size == ProbeSize::kWhole    ? kGroups
+                     : size == ProbeSize::kEighth ? kGroups / 8
+                                                  : 1;
+  const int labels = size == ProbeSize::kWhole    ? kLabels
+                     : size == ProbeSize::kEighth ? kLabels / 8
+                                                  : 1;
   ProbeLoad load;
   SDL_RenderCopy(renderer, textures.background, nullptr, nullptr);
   ++load.copies;

@@ -51,8 +51,9 @@ struct ProbeLoad {
   int32_t copies = 0;
   int64_t trianglePixels = 0;  // the triangles' summed area, in 640 x 480 units
 };
-// kWarmUp: one of each kind of draw, for the renderer to prepare its shaders.
-enum class ProbeSize { kWhole, kWarmUp };
+// kEighth: an eighth of the frame's draws; kWarmUp: one of each kind, for the
+// renderer to prepare its shaders.
+enum class ProbeSize { kWhole, kEighth, kWarmUp };
 ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures,
                         ProbeSize size = ProbeSize::kWhole);
 // The colours' blue part tells what drew a pixel of the probe frame: tests

@@ -93,6 +93,7 @@ TEST(RendererProbe, DrawsALoadTheSizeOfTheHeaviestPlayFrame) {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   const ProbeLoad warmUp = DrawProbeLoad(renderer, textures, ProbeSize::kWarmUp);
+  const ProbeLoad eighth = DrawProbeLoad(renderer, textures, ProbeSize::kEighth);
   SDL_RenderClear(renderer);
   const ProbeLoad load = DrawProbeLoad(renderer, textures);
   std::vector<Uint32> pixels(640 * 480);
@@ -112,6 +113,10 @@ TEST(RendererProbe, DrawsALoadTheSizeOfTheHeaviestPlayFrame) {
   EXPECT_GE(warmUp.copies, 2);
   EXPECT_LT(warmUp.triangles + warmUp.lines + warmUp.copies,
             (load.triangles + load.lines + load.copies) / 50);
+  // An eighth is an eighth of each kind.
+  EXPECT_NEAR(eighth.triangles * 8, load.triangles, 40);
+  EXPECT_NEAR(eighth.lines * 8, load.lines, 48);
+  EXPECT_NEAR(eighth.copies * 8, load.copies, 8);
   const Coverage seen = CountByBlue(pixels);
   // Lines and texts drawn later hide part of the triangles, and lines cross
   // one another: what shows is less than what was drawn, not much less.
