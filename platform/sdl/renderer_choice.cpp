@@ -7,7 +7,10 @@
 // where SDL's software renderer holds 60. Nothing can tell in advance, so
 // PlatformInit has the renderer it made draw a stand-in for the heaviest play
 // frame off screen, before any picture, font or text is loaded, and keeps it
-// only if it is fast enough.
+// only if it is fast enough. Linux without a GPU device never comes here with
+// an accelerated renderer: PlatformInit takes the software one at once, as
+// Mesa's OpenGL there loads LLVM and costs memory and start-up time even where
+// it would draw fast enough.
 //
 // The platform cannot draw the game's own frame (it sits below the game), so
 // the probe is a synthetic load of the same size, counted from the heaviest
@@ -22,7 +25,7 @@
 // The time goes to the draws, of which Direct3D 9 makes two for each line:
 // under Wine on Xvfb (no GPU) the probe frame took 0.09 to 2.6 s to draw and
 // finish once warm, on a machine loaded by other work, the software renderer
-// 1 to 20 ms; with OpenGL on Mesa's CPU rasteriser it took 77 ms and a present
+// 1 to 33 ms; with OpenGL on Mesa's CPU rasteriser it took 77 ms and a present
 // 0.3 ms. A present is left out: on a real display it waits for the blank,
 // which is no cost of drawing, and it would show the probe. Direct3D 9 has a
 // whole-frame copy in the figure all the same, as SDL reads even one pixel
