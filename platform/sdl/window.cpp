@@ -21,6 +21,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/pacing.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_probe.h"
 
@@ -256,8 +257,12 @@ int32_t PlatformInit() {
     SDL_SetWindowIcon(sdlRun.window, icon);
     SDL_FreeSurface(icon);
   }
-  sdlRun.renderer =
-      SDL_CreateRenderer(sdlRun.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  const Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+  sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1, rendererFlags);
+  // Kept only if it draws the play frame fast enough (renderer_choice.cpp).
+  if (sdlRun.renderer != nullptr) {
+    sdlRun.renderer = ChooseWindowRenderer(sdlRun.window, sdlRun.renderer, rendererFlags);
+  }
   if (sdlRun.renderer == nullptr) {
     sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1, SDL_RENDERER_SOFTWARE);
   }
