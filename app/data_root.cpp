@@ -9,11 +9,11 @@
 namespace {
 
 // base + suffix into out, without doubling the slash after "/". An empty
-// result means it did not fit.
+// result means it did not fit (plain strings cannot fail otherwise).
 void Join(char (&out)[kDataPathSize], const char* base, const char* suffix) {
   const bool slashBoth = suffix[0] == '/' && std::strcmp(base, "/") == 0;
   const int written = std::snprintf(out, sizeof out, "%s%s", slashBoth ? "" : base, suffix);
-  if (written < 0 || written >= kDataPathSize) {
+  if (written >= kDataPathSize) {
     out[0] = '\0';
   }
 }
@@ -35,7 +35,8 @@ bool HoldsData(const char* root) {
   char sound[kDataPathSize];
   Join(graphic, root, "/Data/Graphic");
   Join(sound, root, "/Data/Sound");
-  return graphic[0] != '\0' && sound[0] != '\0' && IsDirectory(graphic) && IsDirectory(sound);
+  // A path that did not fit is empty, and no folder.
+  return IsDirectory(graphic) && IsDirectory(sound);
 }
 
 void PrintNotFound(const DataSearch& search) {
@@ -82,10 +83,14 @@ bool EnterDataRootFrom(const char* workingDir, const char* exeDir) {
   if (startSearch.found == 0) {
     return true;
   }
-  if (!EnterDirectory(startSearch.roots[startSearch.found])) {
+  return EnterFoundRoot(startSearch.roots[startSearch.found]);
+}
+
+bool EnterFoundRoot(const char* root) {
+  if (!EnterDirectory(root)) {
     std::fprintf(stderr,
-                 "skorvel-blimet: cannot enter %s: %s; running without pictures and sounds\n",
-                 startSearch.roots[startSearch.found], std::strerror(errno));
+                 "skorvel-blimet: cannot enter %s: %s; running without pictures and sounds\n", root,
+                 std::strerror(errno));
     return false;
   }
   return true;

@@ -37,3 +37,7 @@ bool EnterDataRoot();
 // EnterDataRoot once it knows where it runs: the working directory and the
 // executable's folder (empty when unknown), as SearchData takes them.
 bool EnterDataRootFrom(const char* workingDir, const char* exeDir);
+// Makes `root`, where the data was found, the working directory. When that
+// fails (the folder was removed after the search found it) it says so on
+// stderr, leaves the working directory and returns false.
+bool EnterFoundRoot(const char* root);

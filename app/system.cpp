@@ -99,12 +99,14 @@ bool WorkingDirectory(char (&out)[kDataPathSize]) {
   return true;
 }
 
-bool ProgramPath(char (&out)[kDataPathSize]) {
+bool LinkTarget(const char* link, char (&out)[kDataPathSize]) {
   // readlink does not end what it writes.
-  const ssize_t length = readlink("/proc/self/exe", out, sizeof out - 1);
+  const ssize_t length = readlink(link, out, sizeof out - 1);
   out[length > 0 ? length : 0] = '\0';
   return length > 0;
 }
+
+bool ProgramPath(char (&out)[kDataPathSize]) { return LinkTarget("/proc/self/exe", out); }
 
 bool EnterDirectory(const char* path) { return chdir(path) == 0; }
 

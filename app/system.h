@@ -12,6 +12,11 @@ bool IsDirectory(const char* path);
 bool WorkingDirectory(char (&out)[kDataPathSize]);
 // The running program's own file; false (and `out` empty) when unknown.
 bool ProgramPath(char (&out)[kDataPathSize]);
+#ifndef _WIN32
+// Where the symbolic link `link` points, as ProgramPath reads /proc/self/exe;
+// false (and `out` empty) when `link` is missing or no link.
+bool LinkTarget(const char* link, char (&out)[kDataPathSize]);
+#endif
 // Makes `path` the working directory; false with errno set when it cannot.
 bool EnterDirectory(const char* path);
 

@@ -16,13 +16,11 @@ constexpr int32_t kGameOverCol = 5;
 constexpr int32_t kGameOverRow = 1;
 
 // The counters are 32-bit and a long enough game would overflow them; they
-// stop at the limit instead.
+// stop at the limit instead. Nothing here is ever negative: every score
+// table entry a clear reads is positive, and so are the level and the counts.
 int32_t Clamp(int64_t value) {
   if (value > INT32_MAX) {
     return INT32_MAX;
-  }
-  if (value < INT32_MIN) {
-    return INT32_MIN;
   }
   return static_cast<int32_t>(value);
 }

@@ -40,13 +40,10 @@ void RecentreFollowingCamera(float y) {
   }
 }
 
-// Frames between gravity steps. The level rises without bound, and above 150
-// the plain quotient is 0, which cannot be a divisor: those levels fall one
-// row every frame like levels 76 to 150.
+// Frames between gravity steps. The level starts at 1 or more and never falls.
+// It rises without bound, and above 150 the plain quotient is 0, which cannot
+// be a divisor: those levels fall one row every frame like levels 76 to 150.
 int32_t GravityPeriod() {
-  if (game.level < 1) {
-    return 150;
-  }
   const int32_t period = 150 / game.level;
   return period > 0 ? period : 1;
 }

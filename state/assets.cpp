@@ -10,6 +10,8 @@ int32_t CreateFont(int32_t size) {
   return CreateFontToHandle(nullptr, size, -1, 3, -1, -1, 0, -1, -1);
 }
 
+int32_t LoadImage(const char* path) { return LoadImageFile(path, 0); }
+
 int32_t LoadSound(const char* path) { return LoadSoundEffect(path, 3, -1); }
 
 }  // namespace
@@ -19,16 +21,16 @@ void LoadImagesAndFonts() {
   assets.fonts.smallFont = CreateFont(20);
   assets.fonts.mediumFont = CreateFont(24);
   assets.fonts.largeFont = CreateFont(64);
-  assets.images.bg00 = LoadImageFile("Data/Graphic/bg00.jpg", 0);
-  assets.images.bg01 = LoadImageFile("Data/Graphic/bg01.jpg", 0);
-  assets.images.bg02 = LoadImageFile("Data/Graphic/bg02.jpg", 0);
-  assets.images.bg03 = LoadImageFile("Data/Graphic/bg03.jpg", 0);
-  assets.images.bg04 = LoadImageFile("Data/Graphic/bg04.jpg", 0);
-  assets.images.cursor = LoadImageFile("Data/Graphic/cursor.png", 0);
-  assets.images.pieceT = LoadImageFile("Data/Graphic/pieceT.png", 0);
-  assets.images.controller = LoadImageFile("Data/Graphic/controller.png", 0);
-  assets.images.keyBoard = LoadImageFile("Data/Graphic/keyBoard.png", 0);
-  assets.images.cameraIcon = LoadImageFile("Data/Graphic/cameraIcon.jpg", 0);
+  assets.images.bg00 = LoadImage("Data/Graphic/bg00.jpg");
+  assets.images.bg01 = LoadImage("Data/Graphic/bg01.jpg");
+  assets.images.bg02 = LoadImage("Data/Graphic/bg02.jpg");
+  assets.images.bg03 = LoadImage("Data/Graphic/bg03.jpg");
+  assets.images.bg04 = LoadImage("Data/Graphic/bg04.jpg");
+  assets.images.cursor = LoadImage("Data/Graphic/cursor.png");
+  assets.images.pieceT = LoadImage("Data/Graphic/pieceT.png");
+  assets.images.controller = LoadImage("Data/Graphic/controller.png");
+  assets.images.keyBoard = LoadImage("Data/Graphic/keyBoard.png");
+  assets.images.cameraIcon = LoadImage("Data/Graphic/cameraIcon.jpg");
 }
 
 void LoadSounds() {

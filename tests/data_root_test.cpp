@@ -232,6 +232,19 @@ TEST(DataRoot, EntersTheFoundRootOrSaysWhereItLooked) {
     EXPECT_EQ(said, want);
   }
 
+  // A root gone between the search and the move: said, and nowhere entered.
+  {
+    const TempTree tree;
+    const KeepWorkingDir keep;
+    fs::current_path(tree.top);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(EnterFoundRoot((tree / "gone").c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "skorvel-blimet: cannot enter " + (tree / "gone") + ": " + std::strerror(ENOENT) +
+                  "; running without pictures and sounds\n");
+    EXPECT_EQ(fs::current_path(), tree.top);
+  }
+
   // The top of the file system is named as "/Data", not "//Data"; unknown
   // places are left out.
   testing::internal::CaptureStderr();
@@ -317,3 +330,33 @@ TEST(SystemPaths, NamesBeyondAsciiAreFoundEnteredAndReadBack) {
   EXPECT_EQ(native(program).stem(), "skorvel-tests");
   EXPECT_TRUE(fs::is_regular_file(native(program)));
 }
+
+#ifndef _WIN32
+// The program path is read from a link: its whole target, however short, and
+// nothing at all where there is no link to read.
+TEST(SystemPaths, ALinkIsReadWholeOrNotAtAll) {
+  const TempTree tree;
+  tree.File("file");
+  fs::create_symlink("a", tree.top / "short");
+  const std::string longName = std::string(250, 'n') + "/" + std::string(250, 'm');
+  fs::create_symlink(longName, tree.top / "long");
+  struct LinkCase {
+    const char* link;
+    bool read;
+    std::string target;
+  };
+  const LinkCase cases[] = {
+      {"short", true, "a"},
+      {"long", true, longName},
+      {"missing", false, ""},
+      {"file", false, ""},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.link);
+    char out[kDataPathSize];
+    std::memset(out, 'x', sizeof out);  // what was there must not show through
+    EXPECT_EQ(LinkTarget((tree / c.link).c_str(), out), c.read);
+    EXPECT_EQ(out, c.target);
+  }
+}
+#endif

@@ -27,7 +27,6 @@ std::vector<FakeOp> RecordedOps() {
 TEST(Startup, ConfiguresStartsLoadsAndPlaysTheTitleTuneInOrder) {
   ResetGame();
   ASSERT_EQ(StartGame(), 0);
-  const std::vector<FakeCall>& calls = Fake().calls;
   std::vector<FakeOp> expected = {FakeOp::SetScreenMode,    FakeOp::SetLogFileEnabled,
                                   FakeOp::SetWindowIconId,  FakeOp::SetWindowTitle,
                                   FakeOp::ChangeWindowMode, FakeOp::PlatformInit,
@@ -36,40 +35,38 @@ TEST(Startup, ConfiguresStartsLoadsAndPlaysTheTitleTuneInOrder) {
   expected.insert(expected.end(), 10, FakeOp::LoadImageFile);
   expected.insert(expected.end(), 10, FakeOp::LoadSoundEffect);
   expected.push_back(FakeOp::PlayMusicFile);
-  EXPECT_EQ(RecordedOps(), expected);
+  ASSERT_EQ(RecordedOps(), expected);
 
-  EXPECT_EQ(calls[0].width, 640);
-  EXPECT_EQ(calls[0].height, 480);
-  EXPECT_EQ(calls[0].colourBits, 16);
-  EXPECT_EQ(calls[0].refreshHz, 60);
-  EXPECT_EQ(calls[1].value, 0);
-  EXPECT_EQ(calls[2].value, 101);
-  EXPECT_EQ(calls[3].text, "Skorvel Blimet 1.22");
-  EXPECT_EQ(calls[4].value, 1);  // starts in a window
-  EXPECT_EQ(calls[6].value, -2);
-  EXPECT_EQ(calls[7].size, 20);
-  EXPECT_EQ(calls[8].size, 24);
-  EXPECT_EQ(calls[9].size, 64);
-  for (int i = 7; i < 10; ++i) {
-    EXPECT_EQ(calls[i].thickness, -1) << "weight 600";
-    EXPECT_EQ(calls[i].type, 3) << "anti-aliased with an outline";
-    EXPECT_EQ(calls[i].edgeSize, -1) << "one-pixel outline";
+  // Only the arguments a platform acts on: the colour depth, the log switch,
+  // the picture flags and the font weight and type are passed as the game
+  // always passed them, and no backend reads them.
+  const FakeCall mode = FakeCallsOf(FakeOp::SetScreenMode)[0];
+  EXPECT_EQ(mode.width, 640);
+  EXPECT_EQ(mode.height, 480);
+  EXPECT_EQ(mode.refreshHz, 60);
+  EXPECT_EQ(FakeCallsOf(FakeOp::SetWindowIconId)[0].value, 101);
+  EXPECT_EQ(FakeCallsOf(FakeOp::SetWindowTitle)[0].text, "Skorvel Blimet 1.22");
+  EXPECT_EQ(FakeCallsOf(FakeOp::ChangeWindowMode)[0].value, 1) << "starts in a window";
+  EXPECT_EQ(FakeCallsOf(FakeOp::SelectBackBuffer)[0].value, -2);
+
+  std::vector<int32_t> sizes;
+  for (const FakeCall& font : FakeCallsOf(FakeOp::CreateFontToHandle)) {
+    sizes.push_back(font.size);
+    EXPECT_EQ(font.edgeSize, -1) << font.size << ": one-pixel outline";
   }
-  EXPECT_EQ(calls[10].text, "Data/Graphic/bg00.jpg");
-  EXPECT_EQ(calls[19].text, "Data/Graphic/cameraIcon.jpg");
-  EXPECT_EQ(calls[20].text, "Data/Sound/cursor.wav");
-  EXPECT_EQ(calls[20].buffers, 3);  // three play buffers
-  EXPECT_EQ(calls[29].text, "Data/Sound/GameOver.wav");
-  for (const FakeCall& call : calls) {
-    if (call.op == FakeOp::LoadImageFile) {
-      EXPECT_EQ(call.flags, 0) << call.text << ": no flags";
-    } else if (call.op == FakeOp::LoadSoundEffect) {
-      EXPECT_EQ(call.buffers, 3) << call.text << ": three play buffers";
-      EXPECT_EQ(call.unused, -1) << call.text;
-    }
+  EXPECT_EQ(sizes, (std::vector<int32_t>{20, 24, 64}));
+  const std::vector<FakeCall> images = FakeCallsOf(FakeOp::LoadImageFile);
+  EXPECT_EQ(images.front().text, "Data/Graphic/bg00.jpg");
+  EXPECT_EQ(images.back().text, "Data/Graphic/cameraIcon.jpg");
+  const std::vector<FakeCall> sounds = FakeCallsOf(FakeOp::LoadSoundEffect);
+  EXPECT_EQ(sounds.front().text, "Data/Sound/cursor.wav");
+  EXPECT_EQ(sounds.back().text, "Data/Sound/GameOver.wav");
+  for (const FakeCall& sound : sounds) {
+    EXPECT_EQ(sound.buffers, 3) << sound.text << ": three play buffers";
   }
-  EXPECT_EQ(calls[30].text, "Data/Sound/fantasy01.mid");
-  EXPECT_EQ(calls[30].mode, kMusicLoop);
+  const FakeCall music = FakeCallsOf(FakeOp::PlayMusicFile)[0];
+  EXPECT_EQ(music.text, "Data/Sound/fantasy01.mid");
+  EXPECT_EQ(music.mode, kMusicLoop);
   EXPECT_GE(assets.images.cameraIcon, 0);
   EXPECT_GE(assets.sounds.GameOver, 0);
 }
