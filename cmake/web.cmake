@@ -6,6 +6,22 @@ set(SKORVEL_TESTS OFF)
 set(SKORVEL_TOOLS OFF)
 set(SKORVEL_BENCH OFF)
 
+# The static libraries of scripts/web-deps come with CMake packages and no
+# pkg-config files: the same target as on the other systems is made of them.
+# SDL2_image's decodes JPEG and PNG with its built-in stb code, yet its
+# package file asks for libjpeg and libpng all the same: empty stand-ins
+# answer it.
+add_library(JPEG::JPEG INTERFACE IMPORTED)
+add_library(PNG::PNG INTERFACE IMPORTED)
+# Taken from there only: emscripten's own SDL2 package would fetch its port.
+foreach(package SDL2 SDL2_image SDL2_ttf SDL2_mixer)
+  find_package(${package} CONFIG REQUIRED PATHS ${SKORVEL_WEB_PREFIX}/lib/cmake
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+endforeach()
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2_mixer::SDL2_mixer-static
+  SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2::SDL2-static)
+
 # clang does not know some of gcc's warnings asked for above.
 add_compile_options(-Wno-unknown-warning-option)
 
@@ -47,13 +63,15 @@ file(COPY ${SKORVEL_FONT_FILE} DESTINATION ${SKORVEL_WEB_DATA})
 # main loop stays a loop; ASYNCIFY lets each frame's sleep give the thread
 # back to the page. SDL's Web Audio code needs the two library functions
 # named; EXIT_RUNTIME lets the page learn that the game has ended.
+# (Read from a file: the names begin with '$', which no quoting carries
+# through CMake, ninja and the shell alike.)
+file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.txt "$autoResumeAudioContext\n$dynCall\n")
 function(skorvel_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
     -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sINVOKE_RUN=1
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$autoResumeAudioContext,$dynCall]"
-    "-sEXPORTED_RUNTIME_METHODS=[]"
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.txt
     --preload-file ${SKORVEL_WEB_DATA}@/)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_data_files} ${web_tunes}
     ${SKORVEL_FONT_FILE})
