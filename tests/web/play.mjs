@@ -212,8 +212,10 @@ const lufs = (text) => {
   const m = /^integrated (-?[0-9.]+) LUFS/m.exec(text);
   return m ? Number(m[1]) : NaN;
 };
+// The disk driver's recording can come back empty on a loaded machine: a
+// second try before the figure is called missing.
 let tuneOut = '';
-try {
+for (let attempt = 0; attempt < 2 && !Number.isFinite(lufs(tuneOut)); attempt += 1) try {
   tuneOut = execFileSync(tuneLoudness, ['Data/Sound/fantasy01.mid', String(kCaptureSeconds)], {
     cwd: repo, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'],
     env: { ...process.env, SDL_SOUNDFONTS: '/usr/share/sounds/sf2/TimGM6mb.sf2' },
@@ -414,8 +416,10 @@ try {
   await press('Tab');
   const windowed = full && await until(5000, () => page.evaluate(() => document.fullscreenElement === null));
   check('Tab switches to full screen and back', full && windowed);
-  check('the game goes on drawing after it',
-    (await frames(30)) && await until(5000, () => skv('on_floor()')));
+  const drawing = (await frames(30)) && await until(5000, () => skv('on_floor()'));
+  const size = await page.evaluate(() => `${document.getElementById('canvas').width} x ${document.getElementById('canvas').height}`);
+  check('the game goes on drawing after it, on its 640 x 480 canvas', drawing && size === '640 x 480',
+    `canvas ${size}`);
 
   // Escape: the game ends and the page offers to start again.
   await page.keyboard.down('Escape');
