@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <ctime>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -451,6 +454,19 @@ int64_t MonotonicNs() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
+#ifdef __EMSCRIPTEN__
+
+// In a browser the page is drawn, and its keys and sound are handled, only
+// while the game gives the thread back: every frame ends in a real sleep, if
+// only of 0 ms (a late frame), and never in a busy wait (emscripten's
+// clock_nanosleep spins, and would freeze the page).
+void SleepUntilNs(int64_t when) {
+  const int64_t remaining = when - MonotonicNs();
+  emscripten_sleep(remaining > 0 ? static_cast<unsigned>((remaining + 999999) / 1000000) : 0);
+}
+
+#else
+
 void SleepUntilNs(int64_t when) {
   const timespec deadline{static_cast<time_t>(when / 1000000000),
                           static_cast<long>(when % 1000000000)};
@@ -462,5 +478,7 @@ void SleepUntilNs(int64_t when) {
 
 // Nothing is held: clock_nanosleep needs no handle.
 void EndSleeping() {}
+
+#endif
 
 #endif

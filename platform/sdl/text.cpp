@@ -3,7 +3,8 @@
 // The face is IPAGothic, found through fontconfig (a fixed-pitch face that
 // draws Japanese), else whatever fontconfig offers as Japanese monospace. On
 // Windows, which has no fontconfig and no such face of its own, the game ships
-// ipag.ttf beside its program.
+// ipag.ttf beside its program; in a browser it is at the top of the data
+// preloaded with the page, where SDL's base path points.
 // Sizes are pixels: SDL_ttf sizes are points at 72 dpi, one point a pixel.
 //
 // Weight: the game asks for weight 600, but the face has one weight only.
@@ -22,7 +23,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -80,7 +81,7 @@ struct TextState {
 
 TextState text;
 
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 
 std::string FindFace() {
   // UTF-8, as SDL's file calls take it, whatever the folder is called.

@@ -110,7 +110,13 @@ void StartWindowPacing() {
 }
 
 Uint32 WindowFlags(int32_t windowed) {
+#ifdef __EMSCRIPTEN__
+  // In a page the canvas stays 640 x 480 and the page scales it: a resizable
+  // or high-DPI window would make SDL draw every pixel of the scaled canvas.
+  Uint32 flags = 0;
+#else
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (windowed == 0) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
@@ -119,7 +125,7 @@ Uint32 WindowFlags(int32_t windowed) {
 
 // Whether a GPU driver is there to draw: a DRM render node, or NVIDIA's own
 // device. Without one, OpenGL on Linux is Mesa's llvmpipe.
-bool HasGpuDevice() {
+[[maybe_unused]] bool HasGpuDevice() {
 #ifdef __linux__
   if (access("/dev/nvidia0", F_OK) == 0) {
     return true;
@@ -235,7 +241,15 @@ int32_t PlatformInit() {
   // and runs raster threads: far more memory and CPU than SDL's own software
   // renderer presenting straight to the window (README.md has the figures).
   // The environment still overrides both.
-  if (!HasGpuDevice()) {
+#ifdef __EMSCRIPTEN__
+  // In a browser SDL's software renderer, drawing on a 2D canvas, holds 60
+  // frames a second without a GPU, where WebGL on a software rasteriser
+  // manages about half that.
+  const bool softwareOnly = true;
+#else
+  const bool softwareOnly = !HasGpuDevice();
+#endif
+  if (softwareOnly) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
