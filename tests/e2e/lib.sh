@@ -312,7 +312,11 @@ play_keys() {
     fail "keys: the piece changed its width as it moved left ($x0-$x1, then $a0-$a1)"
   ((columns == 1 || (columns > 1 && held >= 450000))) ||
     fail "keys: Left moved the piece $columns columns ($((x0 - a0)) pixels) in a press of $((held / 1000)) ms"
-  echo "ok: Left moves the piece one column ($((x0 - a0)) pixels)"
+  if ((columns == 1)); then
+    echo "ok: Left moves the piece one column ($((x0 - a0)) pixels)"
+  else
+    echo "ok: Left moves the piece $columns columns, repeating in a press of $((held / 1000)) ms"
+  fi
 
   # A turn (Z, counter-clockwise).
   w=$((a1 - a0)) h=$((b1 - b0))
