@@ -135,10 +135,12 @@ tab_into full "tab: first switch"
 tab_into window "tab: second switch"
 before=$(rss)
 for i in $(seq 1 20); do
-  tab_into full "tab: switch $((2 * i - 1)) of 40"
-  tab_into window "tab: switch $((2 * i)) of 40"
+  tab_into full "tab: switch $((2 * i - 1)) of 40" seen
+  tab_into window "tab: switch $((2 * i)) of 40" seen
 done
 after=$(rss)
+play_goes_on "tab: the game does not draw after 40 switches"
+[[ "$(play_window_mode)" == window ]] || fail "tab: after 40 switches the play screen is not in its window"
 # AddressSanitizer keeps freed memory in quarantine, so only a plain build's
 # resident size says anything about leaks.
 if [[ "$(ldd "$GAME")" != *libasan* ]]; then

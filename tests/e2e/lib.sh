@@ -395,11 +395,19 @@ window_size() { xdotool getwindowgeometry "$WID" 2>/dev/null | awk '/Geometry:/ 
 # The play screen's background picture drawn at its own size where nothing
 # covers it: two points at the edges of the dark column behind the well,
 # where the picture drawn 1.25 times as large shows its light panels instead.
+PLAY_PICTURE_POINTS=()
+read_play_picture_points() {
+  local point
+  ((${#PLAY_PICTURE_POINTS[@]} > 0)) && return
+  for point in "200 300" "470 380"; do
+    PLAY_PICTURE_POINTS+=("$point $(picture_pixel $point bg01)")
+  done
+}
 play_picture_unscaled() {
   local point x y r g b
-  for point in "200 300" "470 380"; do
-    read -r x y <<<"$point"
-    read -r r g b < <(picture_pixel "$x" "$y" bg01)
+  read_play_picture_points
+  for point in "${PLAY_PICTURE_POINTS[@]}"; do
+    read -r x y r g b <<<"$point"
     pixel_near "$x" "$y" "$r" "$g" "$b" 24 || return 1
   done
 }
@@ -423,12 +431,13 @@ play_goes_on() {  # what
 cubes_moved_from() { [[ "$(cube_box)" != "$1" ]]; }
 
 # Tab on the play screen until it is in the given mode, "window" or "full",
-# and the game draws on in it. Tab is held until the mode shows (the game
+# and, unless told "seen" only, the game draws on in it. Tab is held until the mode shows (the game
 # switches once a press, on its first frame) for 5 s at most, then let go and
 # pressed again: a press is lost when the game, busy with the last switch,
 # never saw the key let go before it.
-tab_into() {  # mode, what
+tab_into() {  # mode, what, [seen]
   local want=$1 what=$2 end=$((SECONDS + 90)) until
+  read_play_picture_points  # once, not in each subshell below
   while [[ "$(play_window_mode)" != "$want" ]]; do
     ((SECONDS < end)) || fail "$what: the play screen is not in its $want mode after 90 s of Tab"
     game_running || fail "$what: the game ended"
@@ -438,6 +447,7 @@ tab_into() {  # mode, what
     key_up Tab
     frames 6
   done
+  [[ "${3:-}" == seen ]] && return 0
   play_goes_on "$what: the game does not draw in its $want mode"
   [[ "$(play_window_mode)" == "$want" ]] || fail "$what: the $want mode did not last"
 }
