@@ -264,8 +264,10 @@ ghost_box() {
     -format '%@' info: 2>/dev/null)" 214 40
 }
 
-# A piece in the well: the game is in play.
-piece_in_well() { [[ -n "$(cube_box)" ]]; }
+# A piece in the well and the setup menu gone (its cursor, orange, stands
+# inside the well's box): the game is in play.
+setup_menu_shown() { (($(count_colour 150x24+246+118 200 200 200 10) > 100)); }
+piece_in_well() { [[ -n "$(cube_box)" ]] && ! setup_menu_shown; }
 
 piece_left_of() {  # x
   local x
