@@ -211,6 +211,11 @@ int32_t ChangeWindowMode(int32_t windowed) {
   }
   sdlConfig.windowed = windowed;
   ShowPointerIn(windowed);
+  // Without a window manager nothing gives the window its size back, and SDL
+  // would go on drawing the full screen's size into it, cut.
+  if (windowed != 0) {
+    SDL_SetWindowSize(sdlRun.window, sdlConfig.width, sdlConfig.height);
+  }
   // SDL keeps textures across the switch on Linux, but the game expects a
   // rebuild: it reloads every picture and font after this call. Releasing the
   // old ones keeps memory flat over any number of switches.

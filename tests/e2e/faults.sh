@@ -93,28 +93,54 @@ done
 E2E_AUDIO=no-such-driver start_game "$(make_run_dir noaudio)"
 play_path "no audio device"
 
-# The desktop asks the program to quit while a waiting sound plays.
-start_game "$(make_run_dir quit)"
-xdotool keydown z; frames 3; xdotool keyup z
-sleep 0.1
+# The desktop asks the program to quit while a waiting sound plays: the
+# prompt's sound, heard in what SDL's disk audio driver records. No tune plays
+# in this run, so the recording is silent until that sound begins.
+dir=$(make_run_dir quit)
+rm -f "$dir"/Data/Sound/*.mid "$dir"/Data/Sound/*.ogg
+recording=$E2E_TMP/quit.raw
+SDL_DISKAUDIOFILE=$recording E2E_AUDIO=disk start_game "$dir"
+sounding() { [[ "$(cmp "$recording" /dev/zero 2>/dev/null)" == *differ* ]]; }
+xdotool keydown z
+for _ in $(seq 1 1000); do
+  sounding && break
+  game_running || fail "quit during a waiting sound: the game ended before the sound"
+  sleep 0.02
+done
+sounding || fail "quit during a waiting sound: nothing sounded within 20 s of Z at the prompt"
 kill -TERM "$GAME_PID"
 started=$(date +%s%N)
+xdotool keyup z
 wait_game 2
 elapsed=$(( ($(date +%s%N) - started) / 1000000 ))
 [[ "$GAME_STATUS" == "0" ]] || fail "quit during a waiting sound: status $GAME_STATUS"
 (( elapsed < 1000 )) || fail "quit during a waiting sound took $elapsed ms"
-echo "ok: quit during a waiting sound ends in $elapsed ms with status 0"
+# The recording ends before the sound could: the signal came while it played.
+onset=$(cmp "$recording" /dev/zero 2>/dev/null | sed -nE 's/.*differ: (char|byte) ([0-9]+).*/\2/p')
+heard=$(( ($(stat -c %s "$recording") - (onset - 1)) / 4 ))
+whole=$(( ($(stat -c %s "$dir/Data/Sound/pikoon.wav") - 44) / 2 ))
+(( heard < whole )) ||
+  fail "quit during a waiting sound: the recording holds $heard frames after the sound began, the sound has $whole"
+echo "ok: quit during a waiting sound ($heard of its $whole frames heard) ends in $elapsed ms with status 0"
 
-# Tab on many frames: window and full screen over and over, memory flat.
+# Tab in play, window and full screen forty times over, each switch seen on
+# the screen before the next; then the game is in its window, drawing on, and
+# its memory is flat.
 start_game "$(make_run_dir tab)"
-press_until z "no main menu" menu_shown
-press z; press z   # into play, where the textures are busiest
+press_until z "tab: no main menu" menu_shown
+press_until z "tab: no setup screen" grid_shown
+press_until z "tab: no piece in the well" piece_in_well
 rss() { awk '/VmRSS/ { print $2 }' "/proc/$GAME_PID/status"; }
-press Tab; press Tab
+tab_into full "tab: first switch"
+tab_into window "tab: second switch"
 before=$(rss)
-for _ in $(seq 1 40); do press Tab 2; done
+for i in $(seq 1 20); do
+  tab_into full "tab: switch $((2 * i - 1)) of 40" seen
+  tab_into window "tab: switch $((2 * i)) of 40" seen
+done
 after=$(rss)
-game_running || fail "died while switching window modes"
+play_goes_on "tab: the game does not draw after 40 switches"
+[[ "$(play_window_mode)" == window ]] || fail "tab: after 40 switches the play screen is not in its window"
 # AddressSanitizer keeps freed memory in quarantine, so only a plain build's
 # resident size says anything about leaks.
 if [[ "$(ldd "$GAME")" != *libasan* ]]; then
@@ -124,4 +150,4 @@ xdotool keydown Escape
 wait_game 5
 xdotool keyup Escape
 [[ "$GAME_STATUS" == "0" ]] || fail "Escape after window switches: status $GAME_STATUS"
-echo "ok: 40 window-mode switches, resident memory $before kB -> $after kB"
+echo "ok: 40 window-mode switches, each seen, back in a window and drawing; resident memory $before kB -> $after kB"

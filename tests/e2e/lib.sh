@@ -11,7 +11,10 @@ WID=""
 e2e_cleanup() {
   if [[ -n "$GAME_PID" ]]; then  # a hung game ignores the polite request
     kill "$GAME_PID" 2>/dev/null
-    sleep 1
+    for _ in $(seq 1 20); do
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.1
+    done
     kill -9 "$GAME_PID" 2>/dev/null
   fi
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null
@@ -131,10 +134,12 @@ press_until() {  # key, what, command...
   E2E_SHOT=$seen
 }
 
-# Saves the window's 640 x 480 picture as $E2E_TMP/$1.png and sets E2E_SHOT.
+# Saves the window's picture as $E2E_TMP/$1.png and sets E2E_SHOT. A full screen
+# larger than 640 x 480 is scaled down to it, so that every check looks at the
+# game's own pixels; a window of that size is taken as it is.
 shot() {
   E2E_SHOT="$E2E_TMP/$1.png"
-  timeout 20 import -window "$WID" "$E2E_SHOT" 2>/dev/null || fail "screenshot $1 failed"
+  timeout 20 import -window "$WID" -resize '640x480!' "$E2E_SHOT" 2>/dev/null || fail "screenshot $1 failed"
 }
 
 # Prints "r g b" of pixel (x, y) of the last screenshot.
@@ -158,9 +163,10 @@ count_colour() {
     -opaque "rgb($r,$g,$b)" -fuzz 0 -fill black +opaque white -format "%[fx:int(mean*w*h+0.5)]" info:
 }
 
-# "r g b" of pixel (x, y) of the title's background picture itself.
-picture_pixel() {
-  convert "$REPO/Data/Graphic/bg02.jpg" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
+# "r g b" of pixel (x, y) of one of the game's pictures itself: the title's
+# background unless another is named.
+picture_pixel() {  # x, y, [picture]
+  convert "$REPO/Data/Graphic/${3:-bg02}.jpg" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
 }
 
 # Fails unless the last screenshot is the title over its background picture,
@@ -196,4 +202,265 @@ wait_game() {
   wait "$GAME_PID"
   GAME_STATUS=$?
   GAME_PID=""
+}
+
+# --- Play, measured on the screen ---------------------------------------------
+
+# The play screen's camera at its home (320, 300, -420), looking at (320, 240, 1)
+# with 60 degrees of height: the game's projection, done again here, tells at
+# which height on the screen the blocks of each row of the well begin (the
+# front or the back edge of their top face, whichever shows higher).
+PLAY_VIEW_AWK='
+function screen_y(y, z,   depth) {
+  depth = (y - 300) * -0.141093 + (z + 420) * 0.989996
+  return 240 - 415.692 * ((y - 300) * 0.989996 + (z + 420) * 0.141093) / depth
+}
+function row_top(r,   front, back) {
+  front = screen_y(454 - 24 * r, 80)
+  back = screen_y(454 - 24 * r, 104)
+  return front < back ? front : back
+}
+function row_at(y,   r, d) {
+  for (r = 0; r < 20; r++) {
+    d = y - row_top(r)
+    if (d > -8 && d < 8) return r
+  }
+  return -1
+}'
+
+# The well on the screen with a pixel to spare, as a crop: x 214-425, y 40-439.
+WELL_CROP=212x400+214+40
+# ImageMagick steps that turn a picture of the well white where a cube face is
+# (bright and coloured) and black elsewhere: the grey grid and ghost and the
+# dark background stay black.
+CUBE_MASK=(-alpha off -colorspace HSB -separate -delete 0
+  '(' -clone 0 -threshold 24% ')' '(' -clone 1 -threshold 78% ')' -delete 0,1
+  -compose multiply -composite -compose over -bordercolor black -border 1)
+
+# "x0 y0 x1 y1" in window pixels from ImageMagick's "%@" of a mask with a
+# black border of one pixel, cut from the window at (x, y); nothing when the
+# mask is all black.
+box_of_trim() {  # %@, x, y
+  [[ $1 =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 0
+  local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
+  ((w > 0 && h > 0)) || return 0
+  echo "$((x + $2 - 1)) $((y + $3 - 1)) $((x + $2 + w - 2)) $((y + $3 + h - 2))"
+}
+
+# Box of the cube faces in the well on the last screenshot, or only of those
+# inside x0 y0 x1 y1.
+cube_box() {  # [x0 y0 x1 y1]
+  local x=214 y=40 crop=$WELL_CROP
+  if (($# == 4)); then
+    x=$1 y=$2 crop="$(($3 - $1 + 1))x$(($4 - $2 + 1))+$1+$2"
+  fi
+  box_of_trim "$(convert "$E2E_SHOT" -crop "$crop" +repage "${CUBE_MASK[@]}" -format '%@' info: 2>/dev/null)" "$x" "$y"
+}
+
+# Box of the ghost, the grey (128, 128, 128) cells where the piece would land.
+ghost_box() {
+  box_of_trim "$(convert "$E2E_SHOT" -alpha off -crop "$WELL_CROP" +repage -fuzz 5% -fill white \
+    -opaque 'rgb(128,128,128)' -fuzz 0 -fill black +opaque white -bordercolor black -border 1 \
+    -format '%@' info: 2>/dev/null)" 214 40
+}
+
+# A piece in the well and the setup menu gone (its cursor, orange, stands
+# inside the well's box): the game is in play.
+setup_menu_shown() { (($(count_colour 150x24+246+118 200 200 200 10) > 100)); }
+piece_in_well() { [[ -n "$(cube_box)" ]] && ! setup_menu_shown; }
+
+piece_left_of() {  # x
+  local x
+  read -r x _ < <(cube_box)
+  [[ -n "$x" ]] && ((x <= $1 - 10))
+}
+# Another shape or another column than w x h at x: a quarter turn swaps width
+# and height, and the square, which turns about a corner, steps a column left.
+piece_turned_from() {  # x, w, h
+  local x0 y0 x1 y1
+  read -r x0 y0 x1 y1 < <(cube_box)
+  [[ -n "$x0" ]] || return 1
+  local dw=$((x1 - x0 - $2)) dh=$((y1 - y0 - $3)) dx=$((x0 - $1))
+  ((dw * dw > 36 || dh * dh > 36 || dx * dx > 100))
+}
+# The cube faces around the ghost's box cover it, and reach past it by less
+# than half a cell: the piece lies on the cells the ghost showed.
+landed_on() {  # ghost x0 y0 x1 y1
+  local gx0=$1 gy0=$2 gx1=$3 gy1=$4 x0 y0 x1 y1
+  read -r x0 y0 x1 y1 < <(cube_box $((gx0 - 24)) $((gy0 - 24)) $((gx1 + 24)) $((gy1 + 24 > 439 ? 439 : gy1 + 24)))
+  [[ -n "$x0" ]] || return 1
+  ((x0 <= gx0 + 3 && y0 <= gy0 + 3 && x1 >= gx1 - 3 && y1 >= gy1 - 3)) || return 1
+  ((gx0 - x0 <= 14 && gy0 - y0 <= 14 && x1 - gx1 <= 14 && y1 - gy1 <= 14))
+}
+
+# Left, a turn and a hard drop, each seen on the screen. From the play screen
+# with the first piece of a game falling in the empty well, the camera at
+# home; leaves that piece landed, its box in LANDED_BOX, and the next falling.
+play_keys() {
+  local x0 y0 x1 y1 a0 b0 a1 b1 begun held columns w h nw nh
+  shot keys-spawn
+  read -r x0 y0 x1 y1 < <(cube_box)
+  [[ -n "$x0" ]] || fail "keys: no piece in the well"
+  # Left: one column, about 20 pixels near the top of the well. Held for
+  # less than the 30 frames after which it repeats, it moves no further.
+  begun=${EPOCHREALTIME/./}
+  key_down Left
+  wait_for 20 "keys: Left did not move the piece" piece_left_of "$x0"
+  held=$((${EPOCHREALTIME/./} - begun))
+  key_up Left
+  read -r a0 b0 a1 b1 < <(cube_box)
+  columns=$(((x0 - a0 + 10) / 20))
+  ((a1 - a0 - (x1 - x0) <= 3 && x1 - x0 - (a1 - a0) <= 3)) ||
+    fail "keys: the piece changed its width as it moved left ($x0-$x1, then $a0-$a1)"
+  ((columns == 1 || (columns > 1 && held >= 450000))) ||
+    fail "keys: Left moved the piece $columns columns ($((x0 - a0)) pixels) in a press of $((held / 1000)) ms"
+  if ((columns == 1)); then
+    echo "ok: Left moves the piece one column ($((x0 - a0)) pixels)"
+  else
+    echo "ok: Left moves the piece $columns columns, repeating in a press of $((held / 1000)) ms"
+  fi
+
+  # A turn (Z, counter-clockwise).
+  w=$((a1 - a0)) h=$((b1 - b0))
+  key_down z
+  wait_for 20 "keys: Z did not turn the piece" piece_turned_from "$a0" "$w" "$h"
+  key_up z
+  read -r x0 y0 x1 y1 < <(cube_box)
+  nw=$((x1 - x0)) nh=$((y1 - y0))
+  if ((w - h < 10 && h - w < 10)); then
+    ((a0 - x0 >= 14 && a0 - x0 <= 26 && (nw - w) ** 2 <= 16 && (nh - h) ** 2 <= 16)) ||
+      fail "keys: Z took the square from ${w}x$h at x $a0 to ${nw}x$nh at x $x0, not a column left"
+    echo "ok: Z turns the square about its corner, a column left"
+  else
+    (((w > h) != (nw > nh))) || fail "keys: Z left the piece ${w}x$h as ${nw}x$nh, not turned"
+    echo "ok: Z turns the piece (${w}x$h, then ${nw}x$nh)"
+  fi
+
+  # Hard drop: the piece lands where its ghost showed it would.
+  read -r x0 y0 x1 y1 < <(ghost_box)
+  [[ -n "$x0" ]] || fail "keys: no ghost under the piece before the drop"
+  key_down Up
+  wait_for 20 "keys: Up did not land the piece on its ghost ($x0 $y0 $x1 $y1)" \
+    landed_on "$x0" "$y0" "$x1" "$y1"
+  key_up Up
+  LANDED_BOX=$(cube_box $((x0 - 24)) $((y0 - 24)) $((x1 + 24)) $((y1 + 24 > 439 ? 439 : y1 + 24)))
+  echo "ok: Up drops the piece onto its ghost (ghost $x0 $y0 $x1 $y1, cubes $LANDED_BOX)"
+}
+
+# The landed piece of play_keys is drawn where it was.
+landed_still_drawn() {
+  local x0 y0 x1 y1 now
+  read -r x0 y0 x1 y1 <<<"$LANDED_BOX"
+  now=$(cube_box $((x0 - 4)) $((y0 - 4)) $((x1 + 4)) $((y1 + 4 > 439 ? 439 : y1 + 4)))
+  [[ "$now" == "$LANDED_BOX" ]]
+}
+
+# Frames a second of the play screen, seen from outside the program. Gravity
+# steps the falling piece down a row every `period` frames (150 / level): the
+# moments at which the top of the piece reaches its next row, each taken
+# halfway between the last screenshot before and the first after, lie on a
+# line whose slope in rows a second times `period` is the frame rate. Watches
+# one piece fall for `seconds` at most, or until the next piece comes; sets
+# PLAY_FPS (one decimal) and PLAY_FPS_ROWS (the steps seen).
+measure_play_fps() {  # period, seconds
+  local period=$1 end=$((SECONDS + $2)) before after trim y highest=0 log=$E2E_TMP/fall.txt
+  : >"$log"
+  while ((SECONDS < end)); do
+    before=${EPOCHREALTIME/./}
+    trim=$(import -window "$WID" miff:- 2>/dev/null |
+      convert - -crop "$WELL_CROP" +repage "${CUBE_MASK[@]}" -format '%@' info: 2>/dev/null)
+    after=${EPOCHREALTIME/./}
+    read -r _ y _ < <(box_of_trim "$trim" 214 40)
+    [[ -n "$y" ]] || continue
+    echo "$(((before + after) / 2)) $y" >>"$log"
+    ((y > highest)) && highest=$y
+    ((y < highest - 30)) && break  # the next piece, at the top
+  done
+  read -r PLAY_FPS PLAY_FPS_ROWS < <(awk -v period="$period" "$PLAY_VIEW_AWK"'
+    {
+      t = $1 / 1e6; r = row_at($2)
+      if (r < 0) next
+      if (seen && r < row) exit
+      if (seen && r == row + 1) { n++; T[n] = (last + t) / 2; R[n] = r }
+      row = r; last = t; seen = 1
+    }
+    END {
+      if (n < 2) { print 0, n; exit }
+      for (i = 1; i <= n; i++) { mt += T[i] / n; mr += R[i] / n }
+      for (i = 1; i <= n; i++) { sxy += (T[i] - mt) * (R[i] - mr); sxx += (T[i] - mt) ^ 2 }
+      printf "%.1f %d\n", sxy / sxx * period, n
+    }' "$log")
+}
+
+window_size() { xdotool getwindowgeometry "$WID" 2>/dev/null | awk '/Geometry:/ { print $2 }'; }
+
+# The play screen's background picture drawn at its own size where nothing
+# covers it: two points at the edges of the dark column behind the well,
+# where the picture drawn 1.25 times as large shows its light panels instead.
+PLAY_PICTURE_POINTS=()
+read_play_picture_points() {
+  local point
+  ((${#PLAY_PICTURE_POINTS[@]} > 0)) && return
+  for point in "200 300" "470 380"; do
+    PLAY_PICTURE_POINTS+=("$point $(picture_pixel $point bg01)")
+  done
+}
+play_picture_unscaled() {
+  local point x y r g b
+  read_play_picture_points
+  for point in "${PLAY_PICTURE_POINTS[@]}"; do
+    read -r x y r g b <<<"$point"
+    pixel_near "$x" "$y" "$r" "$g" "$b" 24 || return 1
+  done
+}
+
+# "window" or "full", for the play screen. Under Wine the full screen is a
+# window as large as the screen (800 x 600); SDL's own X11 window without a
+# window manager stays 640 x 480 and shows the top left of the screen's
+# picture, drawn 1.25 times as large.
+play_window_mode() {
+  [[ "$(window_size)" == 640x480 ]] || { echo full; return; }
+  shot mode
+  if play_picture_unscaled; then echo window; else echo full; fi
+}
+
+# Waits until the well shows a change, the falling piece a row lower or the
+# next piece: the game is drawing frames, and reading keys, again.
+play_goes_on() {  # what
+  shot goes-on
+  wait_for 30 "$1" cubes_moved_from "$(cube_box)"
+}
+cubes_moved_from() { [[ "$(cube_box)" != "$1" ]]; }
+
+# Tab on the play screen until it is in the given mode, "window" or "full",
+# and, unless told "seen" only, the game draws on in it. Tab is held until the mode shows (the game
+# switches once a press, on its first frame) for 5 s at most, then let go and
+# pressed again: a press is lost when the game, busy with the last switch,
+# never saw the key let go before it.
+tab_into() {  # mode, what, [seen]
+  local want=$1 what=$2 end=$((SECONDS + 90)) until
+  read_play_picture_points  # once, not in each subshell below
+  while [[ "$(play_window_mode)" != "$want" ]]; do
+    ((SECONDS < end)) || fail "$what: the play screen is not in its $want mode after 90 s of Tab"
+    game_running || fail "$what: the game ended"
+    key_down Tab
+    until=$((SECONDS + 5))
+    while [[ "$(play_window_mode)" != "$want" ]] && ((SECONDS < until)); do sleep 0.05; done
+    key_up Tab
+    frames 6
+  done
+  [[ "${3:-}" == seen ]] && return 0
+  play_goes_on "$what: the game does not draw in its $want mode"
+  [[ "$(play_window_mode)" == "$want" ]] || fail "$what: the $want mode did not last"
+}
+
+# The play screen holds 60 frames a second: 55 to 70 measured from outside over
+# the fall of a piece at level 1 (150 frames a row), watched for 22 s at most.
+check_play_fps() {
+  measure_play_fps 150 22
+  ((PLAY_FPS_ROWS >= 2)) ||
+    fail "play: the piece fell $PLAY_FPS_ROWS rows in 22 s at level 1, under 14 frames a second"
+  awk -v fps="$PLAY_FPS" 'BEGIN { exit !(fps >= 55 && fps <= 70) }' ||
+    fail "play runs at $PLAY_FPS frames a second (from $PLAY_FPS_ROWS rows of its fall), not 60"
+  echo "ok: play runs at $PLAY_FPS frames a second (from $PLAY_FPS_ROWS rows of its fall at level 1)"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, driven by real key presses: title, menus, setup,
 # a game played to its end, and back to the title. Pixels are checked where the
-# game draws. With SHOTS_DIR set, the README's screenshots are written there.
+# game draws; each key of play shows its effect, and play keeps 60 frames a
+# second. With SHOTS_DIR set, the README's screenshots are written there.
 #   usage: play_through.sh GAME_BINARY REPO_ROOT
 GAME=$1
 REPO=$2
@@ -65,10 +66,10 @@ piece_at_spawn() { is_piece_colour 310 77 || is_piece_colour 310 99; }
 press_until z "no piece at its spawn cells" piece_at_spawn
 echo "ok: a piece stands at its spawn cells"
 
-# Hard drop: the piece lands on the floor; every kind covers cell (4, 19) there.
-on_floor() { is_piece_colour 311 425; }
-press_until Up "no block on the floor after a hard drop" on_floor
-echo "ok: hard drop lands on the floor"
+# Left, a turn and a hard drop onto the ghost, each seen on the screen; then
+# the next piece falls at level 1, as fast as 60 frames a second make it.
+play_keys
+check_play_fps
 press Left 4
 press Left 4
 press Up

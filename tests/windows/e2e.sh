@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The packaged Windows game under Wine on Xvfb, as a player gets it:
 #  - unzipped into a folder whose name is not ASCII and started from another
-#    folder: the title shows its picture, keys play into a game, Escape ends
-#    it with status 0;
+#    folder: the title shows its picture; in a game Left, a turn and a hard
+#    drop each show their effect, play keeps 60 frames a second, Tab takes it
+#    to full screen and back into its window; Escape ends it with status 0;
 #  - installed silently by the installer: the Start-menu entry and the
 #    uninstall entry are there, the installed game shows its title; the silent
 #    uninstall then leaves no file, entry or folder behind.
@@ -64,64 +65,30 @@ see_title "unzipped" win-title
 keep win-title
 echo "ok: unzipped into '$(basename "$home")': the title shows its picture"
 
-# Keys are held for 8 frames and menus are walked by pressing until the next
-# screen shows: under Wine on a loaded machine a press can fall between two
-# frames the game samples, or into the moment a confirm sound holds it still.
-bright() {  # x, y: a cube face, bright and saturated, not the grid or the dark well
-  local r g b max min v
-  read -r r g b < <(pixel "$1" "$2")
-  max=$r min=$r
-  for v in $g $b; do (( v > max )) && max=$v; (( v < min )) && min=$v; done
-  (( max >= 200 && max - min >= 60 ))
-}
-# A little more tolerance under Wine, whose Direct3D does not draw exactly as
-# the software renderer does.
+# Menus are walked by holding a key until the next screen shows: under Wine on
+# a loaded machine a short press can fall between two frames the game samples,
+# or into the moment a confirm sound holds it still. A little more tolerance
+# for the grid under Wine, whose Direct3D does not draw exactly as the
+# software renderer does.
 on_setup() { grid_shown 16; }
-piece_at_spawn() { bright 310 77 || bright 310 99 || bright 310 121; }
-# Not lib.sh's press_until, which holds one key down until the screen changes:
-# here a screen may take two presses (the prompt, then MAIN GAME).
-press_again_until() {  # key, shot name, check
-  local try
-  for try in 1 2 3 4 5; do
-    press "$1" 8
-    sleep 1.5
-    shot "$2"
-    "$3" && return 0
-  done
-  fail "$2: $3 did not hold after five presses of $1 ($(pixel 224 192), $(pixel 310 77))"
-}
-# Z at the prompt, MAIN GAME: the setup screen with the empty well's grid.
-press_again_until z win-setup on_setup
-# GAME START: a piece stands at its spawn cells.
-press_again_until z win-start piece_at_spawn
-# Hard drop: the piece lands on the floor; every kind covers cell (4, 19) there.
-floor_block() { bright 311 425; }
-press_again_until Up win-play floor_block
-press Left 8
-press Up 8
-sleep 1
-shot win-play
+press_until z "no main menu after Z at the prompt" menu_shown
+press_until z "no setup screen after MAIN GAME" on_setup
+shot win-setup
+press_until z "no piece in the well after GAME START" piece_in_well
+# Left, a turn and a hard drop onto the ghost, each seen on the screen; then
+# the next piece falls at level 1, as fast as 60 frames a second make it.
+play_keys
 keep win-play
-echo "ok: keys play into a game"
+check_play_fps
 
-# Tab: the whole screen, then a window of the game's own size again, which
-# draws the game as before.
-window_size() { xdotool getwindowgeometry "$WID" 2>/dev/null | awk '/Geometry:/ { print $2 }'; }
-tab_to() {  # size, what
-  local i now
-  press Tab 8
-  for i in $(seq 1 40); do
-    now=$(window_size)
-    [[ "$now" == "$1" ]] && return 0
-    sleep 0.25
-  done
-  fail "$2: the window is ${now:-gone}, not $1"
-}
-tab_to 800x600 "Tab into full screen"
-tab_to 640x480 "Tab back into a window"
-sleep 1
+# Tab: the whole screen, then a window of the game's own size again, each
+# switch seen and the game drawing on before the next Tab; the landed piece
+# is drawn as before.
+tab_into full "Tab into full screen"
+tab_into window "Tab back into a window"
+[[ "$(window_size)" == 640x480 ]] || fail "back in a window, the window is $(window_size)"
 shot win-windowed-again
-floor_block || fail "back in a window, the landed piece is not drawn ($(pixel 311 425))"
+landed_still_drawn || fail "back in a window, the landed piece is not drawn where it was ($LANDED_BOX)"
 echo "ok: Tab into full screen and back into a window"
 quit_with_escape "unzipped"
 grep -q "no game data" "$E2E_TMP/game.log" && fail "unzipped: $(cat "$E2E_TMP/game.log")"
