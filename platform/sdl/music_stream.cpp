@@ -23,7 +23,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_probe.h"
-#include "platform/sdl/tune_recording.h"
+#include "tunes/recording.h"
 
 namespace {
 

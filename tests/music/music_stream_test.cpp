@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/midi_check.h"
-#include "platform/sdl/tune_recording.h"
 #include "tests/sdl/disk_audio.h"
 #include "tests/sdl/sdl_support.h"
+#include "tunes/midi_check.h"
+#include "tunes/recording.h"
 
 namespace {
 
