@@ -56,7 +56,8 @@ include(CPack)
 
 if(SKORVEL_TESTS)
   add_test(NAME install.command_line
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/command_line.sh $<TARGET_FILE:skorvel-blimet>)
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/command_line.sh $<TARGET_FILE:skorvel-blimet>
+      ${PROJECT_VERSION})
   add_test(NAME install.layout
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   # The one-line reasons on stderr, each from the real program on SDL's dummy
@@ -69,7 +70,7 @@ if(SKORVEL_TESTS)
   # A sanitizer build is never shipped, so only the normal build is packaged.
   if(NOT SKORVEL_SANITIZE)
     add_test(NAME install.package
-      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/package.sh ${CMAKE_BINARY_DIR})
+      COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
     set_tests_properties(install.package PROPERTIES LABELS install SKIP_RETURN_CODE 77
       TIMEOUT 300)
   endif()

@@ -6,9 +6,10 @@
 # no warning, hardening-check passes, and apt resolves its installation.
 # Skipped (status 77) where the Debian tools are missing; lintian and
 # hardening-check each say so and are left out where they are missing.
-#   usage: package.sh BUILD_DIR
+#   usage: package.sh BUILD_DIR VERSION
 set -uo pipefail
 BUILD=$1
+VERSION=$2
 for tool in dpkg-deb dpkg-shlibdeps dpkg apt-get; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed; the Debian package needs dpkg-dev and apt"
@@ -21,7 +22,7 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 (cd "$BUILD" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log" >&2; echo "FAIL: cpack" >&2; exit 1; }
-deb="$out/skorvel-blimet_1.22_$(dpkg --print-architecture).deb"
+deb="$out/skorvel-blimet_${VERSION}_$(dpkg --print-architecture).deb"
 [[ -f "$deb" ]] || { echo "FAIL: no $(basename "$deb"); made: $(cd "$out" && ls ./*.deb)" >&2; exit 1; }
 echo "ok: $(basename "$deb")"
 
