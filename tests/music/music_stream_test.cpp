@@ -3,11 +3,13 @@
 // SKORVEL_RENDER_TUNES). Runs in a copy of Data/ that holds the recordings.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,41 @@ TEST_F(StreamMusic, PlaysTheRecordingBesideTheTuneAndRefusesBrokenOnes) {
   StopMusicFile();
   std::remove(recording.c_str());
   std::remove(unrecorded.c_str());
+}
+
+// Without its recording a tune is silence, as without a soundfont, and the
+// player is told why: one line on stderr the first time the tune is asked
+// for, however often the game asks again. A recording made later plays.
+TEST_F(StreamMusic, MissingOrUndecodableRecordingIsOneLineOnStderr) {
+  const std::string missing = TempPath("missing.mid");
+  const std::string undecodable = TempPath("undecodable.mid");
+  WriteBytes(RecordingPath(undecodable),
+             Damaged(ReadAll(RecordingPath("Data/Sound/fantasy01.mid")), Damage::RandomBytes, 3));
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 60; ++frame) {
+    EXPECT_EQ(PlayMusicFile(missing.c_str(), kMusicLoop), -1);
+    EXPECT_EQ(PlayMusicFile(undecodable.c_str(), kMusicLoop), -1);
+  }
+  std::istringstream said(testing::internal::GetCapturedStderr());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(said, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << said.str();
+  EXPECT_EQ(lines[0], "skorvel-blimet: cannot read the recording " + RecordingPath(missing) +
+                          "; playing without this tune");
+  EXPECT_THAT(lines[1],
+              testing::AllOf(testing::StartsWith("skorvel-blimet: cannot play the recording " +
+                                                 RecordingPath(undecodable) + " ("),
+                             testing::EndsWith("); playing without this tune")));
+
+  WriteTuneMidi("missing.mid", 60, 2);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PlayMusicFile(missing.c_str(), kMusicLoop), 0);
+  EXPECT_EQ(ProbeMusicPlaying(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  StopMusicFile();
+  std::remove(missing.c_str());
+  std::remove(RecordingPath(missing).c_str());
+  std::remove(RecordingPath(undecodable).c_str());
 }
 
 // Through SDL's disk audio driver: what the mixer puts out, sample by sample.
