@@ -112,8 +112,8 @@ int32_t PlayMusicFile(const char* path, int32_t mode) {
   // the mixer's lock, which a busy audio thread may keep a while.
   const bool started = next != nullptr && Mix_PlayMusic(next, mode == kMusicLoop ? -1 : 1) == 0;
   if (!started && FirstReport(recording)) {
-    ReportTrouble("cannot play the recording %s (%s); playing without this tune",
-                  recording.c_str(), SDL_GetError());
+    ReportTrouble("cannot play the recording %s (%s); playing without this tune", recording.c_str(),
+                  SDL_GetError());
   }
   if (stream.playing != nullptr) {
     Mix_FreeMusic(stream.playing);

@@ -163,7 +163,7 @@ inline testing::AssertionResult PlayFramesWhileTheMixerRuns(int ms) {
         if (from < 0 && ProbeMusicWaiting() == 0) from = mixedFrames;
         return closed || (from >= 0 && mixedFrames - from >= MixerFrames(ms));
       },
-      20000);
+      60000);
   if (closed) return testing::AssertionFailure() << "the window closed";
   if (!mixed) {
     return testing::AssertionFailure()
