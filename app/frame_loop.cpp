@@ -54,7 +54,7 @@ int32_t StartGame() {
   SetScreenMode(640, 480, 16, 60);
   SetLogFileEnabled(0);
   SetWindowIconId(101);
-  SetWindowTitle("Skorvel Blimet 1.22");
+  SetWindowTitle("Skorvel Blimet " SKORVEL_VERSION);
   ChangeWindowMode(settings.windowed);
   if (PlatformInit() == -1) {
     return -1;

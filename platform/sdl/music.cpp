@@ -38,10 +38,10 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/midi_check.h"
-#include "platform/sdl/music_level.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_probe.h"
+#include "tunes/level.h"
+#include "tunes/midi_check.h"
 
 namespace {
 

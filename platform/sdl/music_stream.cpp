@@ -12,18 +12,24 @@
 // the recording's loop tags, which put the end's ringing tail over the next
 // pass as the live player does; played once, a tune plays its recording
 // through, that tail and the next pass's first notes under it included.
+//
+// A tune whose recording is missing or cannot be decoded plays as silence,
+// as the live backend does without a soundfont, and says so on stderr once
+// for that recording: the game asks for a tune again at every change of
+// screen, and the same line over and over tells nothing more.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_probe.h"
-#include "platform/sdl/tune_recording.h"
+#include "tunes/recording.h"
 
 namespace {
 
@@ -35,6 +41,8 @@ struct StreamState {
   // `playing` reads from one of them: a recording is never dropped while the
   // device is open.
   std::unordered_map<std::string, std::vector<char>> files;
+  // The recordings already reported as missing or broken.
+  std::unordered_set<std::string> reported;
 };
 
 StreamState stream;
@@ -56,6 +64,9 @@ const std::vector<char>* RecordingBytes(const std::string& path) {
   }
   return &stream.files.emplace(path, std::move(bytes)).first->second;
 }
+
+// true the first time a recording is to be reported, false ever after.
+bool FirstReport(const std::string& path) { return stream.reported.insert(path).second; }
 
 void DropPlaying() {
   if (stream.playing != nullptr) {
@@ -82,18 +93,28 @@ int32_t PlayMusicFile(const char* path, int32_t mode) {
   if (!stream.open) {
     return -1;
   }
-  const std::vector<char>* bytes = path != nullptr ? RecordingBytes(RecordingPath(path)) : nullptr;
-  SDL_RWops* memory = bytes != nullptr
-                          ? SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()))
-                          : nullptr;
-  Mix_Music* next = memory != nullptr ? Mix_LoadMUSType_RW(memory, MUS_OGG, SDL_TRUE) : nullptr;
-  if (next == nullptr) {
+  if (path == nullptr) {
     DropPlaying();
     return -1;
   }
+  const std::string recording = RecordingPath(path);
+  const std::vector<char>* bytes = RecordingBytes(recording);
+  if (bytes == nullptr) {
+    if (FirstReport(recording)) {
+      ReportTrouble("cannot read the recording %s; playing without this tune", recording.c_str());
+    }
+    DropPlaying();
+    return -1;
+  }
+  SDL_RWops* memory = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  Mix_Music* next = memory != nullptr ? Mix_LoadMUSType_RW(memory, MUS_OGG, SDL_TRUE) : nullptr;
   // Mix_PlayMusic stops the old tune and starts the new one under one hold of
   // the mixer's lock, which a busy audio thread may keep a while.
-  const bool started = Mix_PlayMusic(next, mode == kMusicLoop ? -1 : 1) == 0;
+  const bool started = next != nullptr && Mix_PlayMusic(next, mode == kMusicLoop ? -1 : 1) == 0;
+  if (!started && FirstReport(recording)) {
+    ReportTrouble("cannot play the recording %s (%s); playing without this tune", recording.c_str(),
+                  SDL_GetError());
+  }
   if (stream.playing != nullptr) {
     Mix_FreeMusic(stream.playing);
   }

@@ -2,9 +2,10 @@
 # The command line: --help and --version answer and exit 0; anything else
 # says what is wrong in one line, prints the usage on stderr and exits 2,
 # before any window opens.
-#   usage: command_line.sh GAME_BINARY
+#   usage: command_line.sh GAME_BINARY VERSION
 set -uo pipefail
 GAME=$1
+VERSION=$2
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
@@ -37,7 +38,7 @@ check() {
 }
 
 check "--help" 0 usage ""
-check "--version" 0 "skorvel-blimet 1.22" ""
+check "--version" 0 "skorvel-blimet $VERSION" ""
 check "--bogus" 2 "" "skorvel-blimet: unknown option '--bogus'"
 check "-h" 2 "" "skorvel-blimet: unknown option '-h'"
 check "--help=1" 2 "" "skorvel-blimet: unknown option '--help=1'"

@@ -3,29 +3,24 @@
 // SKORVEL_RENDER_TUNES). Runs in a copy of Data/ that holds the recordings.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/sdl/midi_check.h"
-#include "platform/sdl/tune_recording.h"
 #include "tests/sdl/disk_audio.h"
 #include "tests/sdl/sdl_support.h"
+#include "tunes/midi_check.h"
+#include "tunes/recording.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A tag of the recording's comment header, which Vorbis keeps as plain text;
 // -1 when absent.
@@ -34,6 +29,22 @@ int64_t Tag(const std::vector<uint8_t>& ogg, const std::string& name) {
   const size_t at = text.find(name + "=");
   if (at == std::string::npos) return -1;
   return std::stoll(text.substr(at + name.size() + 1, 20));
+}
+
+// Where a recording's Vorbis headers end: the Ogg pages before the first
+// one that carries sound have a granule position of 0.
+size_t HeaderBytes(const std::vector<uint8_t>& ogg) {
+  size_t at = 0;
+  while (at + 27 <= ogg.size()) {
+    uint64_t granule = 0;
+    for (int i = 7; i >= 0; --i) granule = granule << 8 | ogg[at + 6 + static_cast<size_t>(i)];
+    const size_t segments = ogg[at + 26];
+    if (granule != 0 || at + 27 + segments > ogg.size()) break;
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments; ++i) size += ogg[at + 27 + i];
+    at += size;
+  }
+  return at;
 }
 
 // Four quarter notes at 96 ticks each: two at 120 beats a minute, two at 240,
@@ -116,40 +127,47 @@ TEST_F(StreamMusic, PlaysTheRecordingBesideTheTuneAndRefusesBrokenOnes) {
   EXPECT_EQ(ProbeMusicPlaying(), 0);
   EXPECT_EQ(PlayMusicFile(nullptr, kMusicLoop), -1);
 
+  // A recording that Ogg's reader cannot open, or cannot seek to its start
+  // (it reads the length from the last page), is refused. One whole to a page
+  // in the middle plays, and the decoder meets what follows on the audio
+  // thread: garbage up to an intact last page, or the end of the file.
+  const size_t headers = HeaderBytes(good);
+  const std::string text(good.begin(), good.end());
+  const size_t halfway = text.find("OggS", good.size() / 2);
+  const size_t lastPage = text.rfind("OggS");
+  ASSERT_GT(headers, 0u);
+  ASSERT_LT(headers, halfway);
+  ASSERT_LT(halfway, lastPage);
+  std::vector<uint8_t> garbageInside = Damaged(good, Damage::GarbageAfterHeader, 11, halfway);
+  std::copy(good.begin() + static_cast<long>(lastPage), good.end(),
+            garbageInside.begin() + static_cast<long>(lastPage));
   struct Broken {
     const char* name;
     std::vector<uint8_t> bytes;
-    bool mayPlay;  // the Vorbis headers are whole: it plays until the cut
+    bool plays;
   };
-  std::vector<uint8_t> random(good.size());
-  uint32_t seed = 7;
-  for (uint8_t& b : random) b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
-  // The headers, then random bytes.
-  std::vector<uint8_t> garbage(4096 + random.size());
-  std::copy(good.begin(), good.begin() + 4096, garbage.begin());
-  std::copy(random.begin(), random.end(), garbage.begin() + 4096);
   const Broken broken[] = {
-      {"empty", {}, false},
-      {"cut in half", {good.begin(), good.begin() + static_cast<long>(good.size() / 2)}, true},
-      {"random bytes", random, false},
-      {"garbage after the headers", garbage, true},
+      {"empty", Damaged(good, Damage::Empty, 7), false},
+      {"cut in half", Damaged(good, Damage::Truncated, 8), false},
+      {"random bytes", Damaged(good, Damage::RandomBytes, 9), false},
+      {"garbage after the headers", Damaged(good, Damage::GarbageAfterHeader, 10, headers), false},
+      {"garbage from the middle to the last page", garbageInside, true},
+      {"cut at a page in the middle",
+       {good.begin(), good.begin() + static_cast<long>(halfway)},
+       true},
   };
+  // Long enough to play a whole recording through, up to the loop.
+  const int whole =
+      static_cast<int>((Tag(good, "LOOPSTART") + Tag(good, "LOOPLENGTH")) * 1000 / kRecordingRate);
   for (const Broken& b : broken) {
     SCOPED_TRACE(b.name);
     const std::string path =
         TempPath(std::string("broken-") + std::to_string(&b - broken) + ".mid");
     WriteBytes(RecordingPath(path), b.bytes);
-    const int32_t result = PlayMusicFile(path.c_str(), kMusicLoop);
-    if (!b.mayPlay) {
-      EXPECT_EQ(result, -1);
-    }
+    EXPECT_EQ(PlayMusicFile(path.c_str(), kMusicLoop), b.plays ? 0 : -1);
     // Decoding a damaged stream on the audio thread must not hang the mixer:
     // the calls below wait for its lock.
-    for (int frame = 0; frame < 6; ++frame) {
-      ASSERT_EQ(PumpWindowEvents(), 0);
-      PresentFrame();
-      SDL_Delay(17);
-    }
+    ASSERT_TRUE(PlayFramesWhileTheMixerRuns(b.plays ? whole + 200 : 100));
     EXPECT_EQ(StopMusicFile(), 0);
     EXPECT_EQ(ProbeMusicPlaying(), 0);
     std::remove(RecordingPath(path).c_str());
@@ -159,6 +177,41 @@ TEST_F(StreamMusic, PlaysTheRecordingBesideTheTuneAndRefusesBrokenOnes) {
   StopMusicFile();
   std::remove(recording.c_str());
   std::remove(unrecorded.c_str());
+}
+
+// Without its recording a tune is silence, as without a soundfont, and the
+// player is told why: one line on stderr the first time the tune is asked
+// for, however often the game asks again. A recording made later plays.
+TEST_F(StreamMusic, MissingOrUndecodableRecordingIsOneLineOnStderr) {
+  const std::string missing = TempPath("missing.mid");
+  const std::string undecodable = TempPath("undecodable.mid");
+  WriteBytes(RecordingPath(undecodable),
+             Damaged(ReadAll(RecordingPath("Data/Sound/fantasy01.mid")), Damage::RandomBytes, 3));
+  testing::internal::CaptureStderr();
+  for (int frame = 0; frame < 60; ++frame) {
+    EXPECT_EQ(PlayMusicFile(missing.c_str(), kMusicLoop), -1);
+    EXPECT_EQ(PlayMusicFile(undecodable.c_str(), kMusicLoop), -1);
+  }
+  std::istringstream said(testing::internal::GetCapturedStderr());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(said, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << said.str();
+  EXPECT_EQ(lines[0], "skorvel-blimet: cannot read the recording " + RecordingPath(missing) +
+                          "; playing without this tune");
+  EXPECT_THAT(lines[1],
+              testing::AllOf(testing::StartsWith("skorvel-blimet: cannot play the recording " +
+                                                 RecordingPath(undecodable) + " ("),
+                             testing::EndsWith("); playing without this tune")));
+
+  WriteTuneMidi("missing.mid", 60, 2);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PlayMusicFile(missing.c_str(), kMusicLoop), 0);
+  EXPECT_EQ(ProbeMusicPlaying(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  StopMusicFile();
+  std::remove(missing.c_str());
+  std::remove(RecordingPath(missing).c_str());
+  std::remove(RecordingPath(undecodable).c_str());
 }
 
 // Through SDL's disk audio driver: what the mixer puts out, sample by sample.

@@ -6,9 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,34 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-enum class Damage { Empty, Truncated, RandomBytes, GarbageAfterHeader };
-
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<uint8_t> Damaged(const std::vector<uint8_t>& bytes, Damage damage, uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> out = bytes;
-  switch (damage) {
-    case Damage::Empty:
-      out.clear();
-      break;
-    case Damage::Truncated:
-      out.resize(bytes.size() / 2);
-      break;
-    case Damage::RandomBytes:
-      for (uint8_t& b : out) b = static_cast<uint8_t>(rng());
-      break;
-    case Damage::GarbageAfterHeader:
-      // A believable header over nonsense reaches deeper into the decoders.
-      for (size_t i = 64; i < out.size(); ++i) out[i] = static_cast<uint8_t>(rng());
-      break;
-  }
-  return out;
-}
 
 class BadData : public SdlPlatformTest {};
 
@@ -63,8 +32,7 @@ TEST_F(BadData, EveryFileBrokenInTurnLoadsAsInvalidOrPlaysWithoutHarm) {
   for (const fs::path& file : files) {
     const std::vector<uint8_t> original = ReadAll(file);
     ASSERT_FALSE(original.empty()) << file;
-    for (Damage damage :
-         {Damage::Empty, Damage::Truncated, Damage::RandomBytes, Damage::GarbageAfterHeader}) {
+    for (Damage damage : kEveryDamage) {
       SCOPED_TRACE(testing::Message() << file.filename() << " damage " << static_cast<int>(damage));
       const std::string path = TempPath("broken" + file.extension().string());
       WriteBytes(path, Damaged(original, damage, seed++));
@@ -84,14 +52,8 @@ TEST_F(BadData, EveryFileBrokenInTurnLoadsAsInvalidOrPlaysWithoutHarm) {
         ASSERT_EQ(ext, ".mid");
         const int32_t result = PlayMusicFile(path.c_str(), kMusicLoop);
         (result < 0 ? invalid : loaded) += 1;
-        // Let the synthesizer chew on it for a few frames' worth of audio;
-        // a player stuck on the audio thread would hold the mixer's lock
-        // and hang the next call.
-        for (int frame = 0; frame < 6; ++frame) {
-          ASSERT_EQ(PumpWindowEvents(), 0);
-          PresentFrame();
-          SDL_Delay(17);
-        }
+        // A synthesizer stuck on it would stop the mixer.
+        ASSERT_TRUE(PlayFramesWhileTheMixerRuns(100));
         StopMusicFile();
       }
       std::remove(path.c_str());

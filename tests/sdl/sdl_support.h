@@ -1,7 +1,10 @@
 // Shared by the headless tests of the SDL platform: a fixture that starts the
-// platform once per suite, and small files written on the fly.
+// platform once per suite, small files written on the fly or broken on
+// purpose, and the mixer's own count of the sound it has put out.
 #pragma once
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #ifndef _WIN32
@@ -9,10 +12,15 @@
 #include <sys/wait.h>
 #endif
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,8 +45,26 @@ inline void UnsetEnv(const char* name) {
 #endif
 }
 
+// How much sound the mixer has put out, in frames (a sample for each
+// speaker), counted on the audio thread as it mixes: how long something has
+// sounded, which a loaded machine cannot bend as it bends the clock.
+inline std::atomic<int64_t> mixedFrames{0};
+
+inline void CountMixedFrames(int /*channel*/, void* /*stream*/, int length, void* /*unused*/) {
+  mixedFrames += length / 4;  // 16-bit stereo, as the platform opens the device
+}
+
+// Starts the count on the open device, once however often it is called.
+inline void CountMixerOutput() {
+  Mix_UnregisterEffect(MIX_CHANNEL_POST, CountMixedFrames);
+  SDL_ClearError();
+  ASSERT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, CountMixedFrames, nullptr, nullptr), 0)
+      << Mix_GetError();
+}
+
 // Starts the platform headless for each suite, unless the environment already
-// names drivers (a developer may want to watch on a real display).
+// names drivers (a developer may want to watch on a real display), and counts
+// what the mixer puts out.
 class SdlPlatformTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -47,6 +73,7 @@ class SdlPlatformTest : public ::testing::Test {
     SetEnv("SKORVEL_UNPACED", "1", false);
     ChangeWindowMode(1);
     ASSERT_EQ(PlatformInit(), 0);
+    if (ProbeAudioOpen()) CountMixerOutput();
   }
   static void TearDownTestSuite() { PlatformEnd(); }
 };
@@ -62,6 +89,88 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
   ASSERT_NE(file, nullptr);
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
+}
+
+inline std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The ways a data file is broken to try a loader or a decoder with.
+enum class Damage { Empty, Truncated, RandomBytes, GarbageAfterHeader };
+constexpr Damage kEveryDamage[] = {Damage::Empty, Damage::Truncated, Damage::RandomBytes,
+                                   Damage::GarbageAfterHeader};
+
+// `bytes` broken as `damage` says: nothing left, cut in half, every byte
+// random, or the first `header` bytes kept over random ones. A believable
+// header over nonsense reaches deeper into a decoder.
+inline std::vector<uint8_t> Damaged(const std::vector<uint8_t>& bytes, Damage damage, uint32_t seed,
+                                    size_t header = 64) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> out = bytes;
+  switch (damage) {
+    case Damage::Empty:
+      out.clear();
+      break;
+    case Damage::Truncated:
+      out.resize(bytes.size() / 2);
+      break;
+    case Damage::RandomBytes:
+      for (uint8_t& b : out) b = static_cast<uint8_t>(rng());
+      break;
+    case Damage::GarbageAfterHeader:
+      for (size_t i = header; i < out.size(); ++i) out[i] = static_cast<uint8_t>(rng());
+      break;
+  }
+  return out;
+}
+
+// Calls `done` every 2 ms until it holds or `limitMs` have passed; whether
+// it held.
+template <typename Done>
+bool PollUntil(Done done, Uint32 limitMs) {
+  const Uint32 begun = SDL_GetTicks();
+  while (!done()) {
+    if (SDL_GetTicks() - begun > limitMs) return false;
+    SDL_Delay(2);
+  }
+  return true;
+}
+
+// Mixer frames in `ms` milliseconds of sound.
+inline int64_t MixerFrames(int ms) {
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  return static_cast<int64_t>(frequency) * ms / 1000;
+}
+
+// Runs game frames (window events pumped, a frame presented) until the tune
+// just asked for is under way, no longer waiting for its instruments, and the
+// mixer has put out `ms` of sound after that: time for a synthesizer or a
+// decoder to chew on what it was given. One stuck on the audio thread holds
+// the mixer's lock and the mixer stops: that fails here, where the next call
+// into the mixer would hang.
+inline testing::AssertionResult PlayFramesWhileTheMixerRuns(int ms) {
+  if (!ProbeAudioOpen()) return testing::AssertionSuccess();
+  int64_t from = -1;
+  bool closed = false;
+  const bool mixed = PollUntil(
+      [&] {
+        closed = closed || PumpWindowEvents() != 0;
+        PresentFrame();
+        if (from < 0 && ProbeMusicWaiting() == 0) from = mixedFrames;
+        return closed || (from >= 0 && mixedFrames - from >= MixerFrames(ms));
+      },
+      60000);
+  if (closed) return testing::AssertionFailure() << "the window closed";
+  if (!mixed) {
+    return testing::AssertionFailure()
+           << (from < 0 ? "the tune still waits for its instruments"
+                        : "the mixer stopped: a decoder is stuck on the audio thread");
+  }
+  return testing::AssertionSuccess();
 }
 
 inline void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {

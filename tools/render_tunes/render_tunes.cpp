@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/midi_check.h"
-#include "platform/sdl/music_level.h"
-#include "platform/sdl/tune_recording.h"
+#include "tunes/level.h"
+#include "tunes/midi_check.h"
+#include "tunes/recording.h"
 
 namespace {
 

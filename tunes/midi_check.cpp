@@ -1,4 +1,4 @@
-#include "platform/sdl/midi_check.h"
+#include "tunes/midi_check.h"
 
 #include <algorithm>
 #include <vector>
