@@ -45,7 +45,7 @@ TEST(Startup, ConfiguresStartsLoadsAndPlaysTheTitleTuneInOrder) {
   EXPECT_EQ(mode.height, 480);
   EXPECT_EQ(mode.refreshHz, 60);
   EXPECT_EQ(FakeCallsOf(FakeOp::SetWindowIconId)[0].value, 101);
-  EXPECT_EQ(FakeCallsOf(FakeOp::SetWindowTitle)[0].text, "Skorvel Blimet 1.22");
+  EXPECT_EQ(FakeCallsOf(FakeOp::SetWindowTitle)[0].text, "Skorvel Blimet " SKORVEL_VERSION);
   EXPECT_EQ(FakeCallsOf(FakeOp::ChangeWindowMode)[0].value, 1) << "starts in a window";
   EXPECT_EQ(FakeCallsOf(FakeOp::SelectBackBuffer)[0].value, -2);
 
