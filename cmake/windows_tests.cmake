@@ -32,6 +32,16 @@ set(WINE_EXCLUDED
   Played.*)
 list(JOIN WINE_EXCLUDED ":" wine_filter)
 
+# One Wine session for every test that runs a Windows program: each test
+# then pays for its own program only, not for Wine's server and system
+# processes as well.
+set(wine_session ${CMAKE_BINARY_DIR}/wine-session)
+add_test(NAME wine.session COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --session-start ${wine_session})
+set_tests_properties(wine.session PROPERTIES LABELS wine TIMEOUT 300
+  FIXTURES_SETUP wine_session)
+add_test(NAME wine.session.end COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --session-end ${wine_session})
+set_tests_properties(wine.session.end PROPERTIES LABELS wine FIXTURES_CLEANUP wine_session)
+
 # A run passes on GoogleTest's own line for one passed test, whatever exit
 # code Wine gives it.
 foreach(program skorvel-tests skorvel-sdl-tests)
@@ -40,7 +50,7 @@ foreach(program skorvel-tests skorvel-sdl-tests)
     DISCOVERY_TIMEOUT 180
     TEST_FILTER -${wine_filter}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES LABELS wine TIMEOUT 600
+    PROPERTIES LABELS wine TIMEOUT 600 FIXTURES_REQUIRED wine_session
       PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\."
       # One value each: a list would be split on its way through discovery.
       ENVIRONMENT SDL_VIDEODRIVER=dummy
@@ -57,6 +67,7 @@ add_test(NAME music.loudness_against_linux
     ${SKORVEL_HOST_METER} ${CMAKE_SOURCE_DIR}/Data/Sound/fantasy01.mid
     ${CMAKE_BINARY_DIR}/tune-loudness-wine ${RECORDED_DATA}/Sound/fantasy01.mid)
 set_tests_properties(music.loudness_against_linux PROPERTIES LABELS wine TIMEOUT 900
+  FIXTURES_REQUIRED wine_session
   ENVIRONMENT "SDL_SOUNDFONTS=/usr/share/sounds/sf2/TimGM6mb.sf2")
 
 # The zip and the installer, made by cpack into dist/ for the test after it.
@@ -66,11 +77,12 @@ set_tests_properties(package.windows PROPERTIES LABELS package TIMEOUT 600
   FIXTURES_SETUP windows_packages)
 
 # The packaged game under Wine on Xvfb: unzipped, then installed and
-# uninstalled silently. Alone, with a Wine session of its own.
+# uninstalled silently. Alone, with a Wine session of its own: after the
+# tests' session has ended.
 set(dist ${CMAKE_SOURCE_DIR}/dist/skorvel-blimet-${PROJECT_VERSION})
 add_test(NAME e2e.windows
   COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --host
     bash ${CMAKE_SOURCE_DIR}/tests/windows/e2e.sh ${dist}-win64.zip ${dist}-setup.exe)
 set_tests_properties(e2e.windows PROPERTIES LABELS e2e TIMEOUT 900 RUN_SERIAL TRUE
-  FIXTURES_REQUIRED windows_packages
+  FIXTURES_REQUIRED windows_packages DEPENDS wine.session.end
   ENVIRONMENT "SHOTS_DIR=${CMAKE_BINARY_DIR}/screenshots")

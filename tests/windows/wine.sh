@@ -6,6 +6,10 @@
 #   wine.sh --host COMMAND ARGS...  a Linux command that starts Wine itself
 #                                   (WINE set), once earlier programs have let
 #                                   Wine's server go
+#   wine.sh --session-start FILE    keeps one Wine session up for the tests
+#                                   that follow, until FILE is removed or the
+#                                   ctest that started it ends
+#   wine.sh --session-end FILE      lets that session go
 # with a Wine prefix of the tests' own: SKORVEL_WINEPREFIX, or wine/ in
 # SKORVEL_WIN_CACHE (default ~/.cache/skorvel-blimet/win64), made the first
 # time. Wine's exit codes are not to be trusted (a crash has given 0): the
@@ -31,6 +35,31 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
 fi
 flock -u 9
 exec 9>&-
+
+# Wine's server and its system processes go a few seconds after the last
+# program, and the next program pays several seconds to bring them back (at
+# a high load, more than its test takes). A program that waits on its input
+# holds them for the whole run; it ends when the file is removed or when the
+# ctest that started it is gone, so an interrupted run leaves nothing behind.
+if [[ ${1:-} == --session-start ]]; then
+  session=${2:?usage: wine.sh --session-start FILE}
+  ctest_pid=$PPID
+  touch "$session"
+  setsid bash -c 'while [[ -e $1 ]] && kill -0 "$2" 2>/dev/null; do sleep 1; done |
+    "$WINE" cmd.exe /q /k' keeper "$session" "$ctest_pid" </dev/null >/dev/null 2>&1 &
+  # Up once a program of its own runs to its end beside the one waiting. Its
+  # output goes to a file: the server and the system processes it may start
+  # keep what they were given open, and ctest waits for its pipe to close.
+  "$WINE" hostname.exe >"$session" 2>/dev/null </dev/null
+  out=$(tr -d '\r' <"$session")
+  [[ -n $out ]] || { echo "wine.sh: Wine runs no program in $WINEPREFIX" >&2; rm -f "$session"; exit 1; }
+  echo "wine.sh: a Wine session in $WINEPREFIX until the tests end (on $out)"
+  exit 0
+fi
+if [[ ${1:-} == --session-end ]]; then
+  rm -f "${2:?usage: wine.sh --session-end FILE}"
+  exit 0
+fi
 
 if [[ ${1:-} == --host ]]; then
   shift
