@@ -476,9 +476,10 @@ void SleepUntilNs(int64_t when) {
   }
 }
 
-// Nothing is held: clock_nanosleep needs no handle.
-void EndSleeping() {}
-
 #endif
+
+// Nothing is held: neither clock_nanosleep nor the browser's sleep needs a
+// handle.
+void EndSleeping() {}
 
 #endif

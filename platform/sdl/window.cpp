@@ -15,6 +15,9 @@
 #include <SDL.h>
 #include <dirent.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -109,19 +112,48 @@ void StartWindowPacing() {
               unpaced != nullptr && std::strcmp(unpaced, "1") == 0);
 }
 
-Uint32 WindowFlags(int32_t windowed) {
 #ifdef __EMSCRIPTEN__
-  // In a page the canvas stays 640 x 480 and the page scales it: a resizable
-  // or high-DPI window would make SDL draw every pixel of the scaled canvas.
-  Uint32 flags = 0;
+
+// In a page the canvas stays 640 x 480 and the browser scales it, windowed or
+// in full screen: a resizable or high-DPI window, or SDL's full screen, would
+// make SDL draw every pixel of the scaled canvas. SDL's full screen also
+// leaves the window at the canvas's size on the page once it ends (the page
+// stretches the canvas), where the canvas itself is 640 x 480 again: the
+// frames came out cropped to their top left corner. So the page is asked for
+// full screen directly, the canvas scaled with its aspect kept. The browser
+// grants it only inside a key's or click's handler: the request waits for the
+// next one.
+Uint32 WindowFlags(int32_t /*windowed*/) { return 0; }
+
+bool SwitchFullScreen(int32_t windowed) {
+  if (windowed != 0) {
+    emscripten_exit_fullscreen();
+    return true;
+  }
+  EmscriptenFullscreenStrategy strategy{};
+  strategy.scaleMode = EMSCRIPTEN_FULLSCREEN_SCALE_ASPECT;
+  strategy.canvasResolutionScaleMode = EMSCRIPTEN_FULLSCREEN_CANVAS_SCALE_NONE;
+  strategy.filteringMode = EMSCRIPTEN_FULLSCREEN_FILTERING_DEFAULT;
+  const EMSCRIPTEN_RESULT result = emscripten_request_fullscreen_strategy("#canvas", 1, &strategy);
+  return result == EMSCRIPTEN_RESULT_SUCCESS || result == EMSCRIPTEN_RESULT_DEFERRED;
+}
+
 #else
+
+Uint32 WindowFlags(int32_t windowed) {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
   if (windowed == 0) {
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   return flags;
 }
+
+bool SwitchFullScreen(int32_t windowed) {
+  return SDL_SetWindowFullscreen(sdlRun.window,
+                                 windowed != 0 ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+#endif
 
 // Whether a GPU driver is there to draw: a DRM render node, or NVIDIA's own
 // device. Without one, OpenGL on Linux is Mesa's llvmpipe.
@@ -204,8 +236,7 @@ int32_t ChangeWindowMode(int32_t windowed) {
   // texture while it happens, and draw into it again afterwards. What it
   // held (the cleared frame) survives.
   SDL_SetRenderTarget(sdlRun.renderer, nullptr);
-  if (SDL_SetWindowFullscreen(sdlRun.window, windowed != 0 ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) !=
-      0) {
+  if (!SwitchFullScreen(windowed)) {
     SelectFrameTarget();
     return -1;
   }
@@ -249,7 +280,10 @@ int32_t PlatformInit() {
 #ifdef __EMSCRIPTEN__
   // In a browser SDL's software renderer, drawing on a 2D canvas, holds 60
   // frames a second without a GPU, where WebGL on a software rasteriser
-  // manages about half that.
+  // manages about half that. The measured choice cannot be made here: a
+  // canvas keeps the first kind of context it gave out, so once WebGL has
+  // drawn the probe frame on it, the software renderer that should take over
+  // finds no 2D context and the page stays black.
   const bool softwareOnly = true;
 #else
   const bool softwareOnly = !HasGpuDevice();
@@ -271,6 +305,11 @@ int32_t PlatformInit() {
     return -1;
   }
   SDL_SetWindowMinimumSize(sdlRun.window, sdlConfig.width / 4, sdlConfig.height / 4);
+#ifdef __EMSCRIPTEN__
+  if (sdlConfig.windowed == 0) {
+    SwitchFullScreen(0);  // with the first key
+  }
+#endif
   ShowPointerIn(sdlConfig.windowed);
   if (SDL_Surface* icon = MakeWindowIcon(sdlConfig.iconId)) {
     SDL_SetWindowIcon(sdlRun.window, icon);

@@ -49,10 +49,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no audio through the disk driver\n");
     return 1;
   }
+  const int played = PlayMusicFile(argv[1], kMusicLoop);
+  // The synthesizer loads its soundfont on a thread of its own while the disk
+  // driver, many times faster than real time, goes on writing silence: on a
+  // busy machine that silence outlasted the whole span measured. The span
+  // starts where the tune does, once its instruments are in.
+  const Uint32 asked = SDL_GetTicks();
+  while (played == 0 && ProbeMusicWaiting() != 0 && SDL_GetTicks() - asked < 120000) {
+    SDL_Delay(1);
+  }
   const int64_t start = RecordedFrames(recording.c_str());
   const int64_t end = start + static_cast<int64_t>(seconds * kRate);
-  const int played = PlayMusicFile(argv[1], kMusicLoop);
-  if (played == 0) {
+  const bool loaded = played == 0 && ProbeMusicWaiting() == 0;
+  if (loaded) {
     WaitUntilRecorded(recording.c_str(), end, 120000);
   }
   // Named once the tune has played: the synthesizer loads it off the
@@ -63,7 +72,7 @@ int main(int argc, char** argv) {
 
   const std::vector<int16_t> samples = ReadRecorded(recording.c_str(), start, end);
   std::remove(recording.c_str());
-  if (played != 0 || samples.size() != static_cast<size_t>(end - start) * 2) {
+  if (!loaded || samples.size() != static_cast<size_t>(end - start) * 2) {
     std::fprintf(stderr, "%s did not play\n", argv[1]);
     return 1;
   }

@@ -8,7 +8,8 @@
 //
 // Environment: SKORVEL_WEB_SITE (the unpacked page), SKORVEL_LINUX_GAME,
 // SKORVEL_TUNE_LOUDNESS (skorvel-tune-loudness-fluidsynth), SKORVEL_RAW_LOUDNESS,
-// and optionally SKORVEL_CHROMIUM (default /usr/bin/chromium).
+// and optionally SKORVEL_CHROMIUM (default /usr/bin/chromium) and
+// SKORVEL_WEB_JUNIT (a file for the checks as JUnit XML).
 // Ends with "web: N passed, M failed".
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -44,11 +45,22 @@ const kTitleOffShare = 0.02;
 
 let passed = 0;
 let failed = 0;
+const results = [];
 function check(name, ok, detail = '') {
   console.log(`${ok ? 'ok' : 'FAIL'}: ${name}${detail ? ` (${detail})` : ''}`);
   if (ok) passed += 1;
   else failed += 1;
+  results.push({ name, ok: Boolean(ok), detail });
   return ok;
+}
+// The checks as JUnit test cases, in the form ctest writes them, for
+// scripts/test to count with the rest.
+function writeJunit(file) {
+  const esc = (text) => String(text).replace(/[<>&"]/g, (c) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;' })[c]);
+  const cases = results.map(({ name, ok, detail }) => (ok
+    ? `  <testcase name="${esc(name)}" classname="web" status="run"/>`
+    : `  <testcase name="${esc(name)}" classname="web" status="fail">\n    <failure message="${esc(detail)}"/>\n  </testcase>`));
+  fs.writeFileSync(file, `<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="web" tests="${results.length}" failures="${failed}">\n${cases.join('\n')}\n</testsuite>\n`);
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -212,10 +224,8 @@ const lufs = (text) => {
   const m = /^integrated (-?[0-9.]+) LUFS/m.exec(text);
   return m ? Number(m[1]) : NaN;
 };
-// The disk driver's recording can come back empty on a loaded machine: a
-// second try before the figure is called missing.
 let tuneOut = '';
-for (let attempt = 0; attempt < 2 && !Number.isFinite(lufs(tuneOut)); attempt += 1) try {
+try {
   tuneOut = execFileSync(tuneLoudness, ['Data/Sound/fantasy01.mid', String(kCaptureSeconds)], {
     cwd: repo, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'],
     env: { ...process.env, SDL_SOUNDFONTS: '/usr/share/sounds/sf2/TimGM6mb.sf2' },
@@ -408,16 +418,38 @@ try {
     document.scrollingElement.scrollTop !== 0);
   check('the game\'s keys leave the page where it is', !scrolled);
 
+  // The canvas as a PNG among the kept pictures, for a failed check to show.
+  const savePicture = async (name) => {
+    const rgba = Buffer.from(await skv('canvas_base64()'), 'base64');
+    execFileSync('convert', ['-size', '640x480', '-depth', '8', 'rgba:-', path.join(tmp, `${name}.png`)],
+      { input: rgba });
+  };
+
   // Tab: full screen and back.
   // The browser grants full screen only inside a key's own handler: SDL
   // asks for it from the frame and the request waits for the next key event.
   await press('Tab');
   const full = await until(5000, () => page.evaluate(() => document.fullscreenElement !== null));
+  if (full) {
+    const fullMark = await page.evaluate(() => performance.now());
+    await until(10000, () => page.evaluate((m) => {
+      const p = window.__skv.presents;
+      return p.length > 0 && p[p.length - 1] - m >= 2000;
+    }, fullMark), 100);
+    const fullRate = await page.evaluate((m) => {
+      const p = window.__skv.presents.filter((t) => t > m);
+      return { fps: ((p.length - 1) * 1000) / (p[p.length - 1] - p[0]),
+        size: `${document.getElementById('canvas').width} x ${document.getElementById('canvas').height}` };
+    }, fullMark);
+    console.log(`web: in full screen ${fullRate.fps.toFixed(1)} frames/s, canvas ${fullRate.size}`);
+    await savePicture('full-screen');
+  }
   await press('Tab');
   const windowed = full && await until(5000, () => page.evaluate(() => document.fullscreenElement === null));
   check('Tab switches to full screen and back', full && windowed);
   const drawing = (await frames(30)) && await until(5000, () => skv('on_floor()'));
   const size = await page.evaluate(() => `${document.getElementById('canvas').width} x ${document.getElementById('canvas').height}`);
+  await savePicture('after-full-screen');
   check('the game goes on drawing after it, on its 640 x 480 canvas', drawing && size === '640 x 480',
     `canvas ${size}`);
 
@@ -440,5 +472,6 @@ try {
   if (failed === 0) fs.rmSync(tmp, { recursive: true, force: true });
   else console.log(`web: pictures and captures kept in ${tmp}`);
 }
+if (process.env.SKORVEL_WEB_JUNIT) writeJunit(process.env.SKORVEL_WEB_JUNIT);
 console.log(`web: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
