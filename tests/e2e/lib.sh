@@ -142,6 +142,13 @@ shot() {
   timeout 20 import -window "$WID" -resize '640x480!' "$E2E_SHOT" 2>/dev/null || fail "screenshot $1 failed"
 }
 
+# Whether the last screenshot shows the title: its tee picture at (420, 40).
+title_shown() {
+  local r g b
+  read -r r g b < <(pixel 490 110)
+  ((r > 150 && b > 150 && g < 150))
+}
+
 # Prints "r g b" of pixel (x, y) of the last screenshot.
 pixel() {
   convert "$E2E_SHOT" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:

@@ -14,11 +14,6 @@ start_xvfb
 mkdir -p "$E2E_TMP/run"
 ln -s "$REPO/Data" "$E2E_TMP/run/Data"
 start_game "$E2E_TMP/run"
-title_shown() {  # the title's tee picture at (420, 40)
-  local r g b
-  read -r r g b < <(pixel 490 110)
-  ((r > 150 && b > 150 && g < 150))
-}
 wait_for 20 "the title never showed" title_shown
 
 # Title: the prompt blinks, 16 frames shown in every 24.

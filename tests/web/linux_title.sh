@@ -10,11 +10,6 @@ start_xvfb
 mkdir -p "$E2E_TMP/run"
 ln -s "$REPO/Data" "$E2E_TMP/run/Data"
 start_game "$E2E_TMP/run"
-title_shown() {  # the title's tee picture at (420, 40)
-  local r g b
-  read -r r g b < <(pixel 490 110)
-  ((r > 150 && b > 150 && g < 150))
-}
 prompt_shown() { title_shown && (($(count_colour 232x28+208+278 100 100 100 3) > 150)); }
 wait_for 20 "the title with its prompt never showed" prompt_shown
 cp "$E2E_SHOT" "$OUT"
