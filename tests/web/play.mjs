@@ -6,14 +6,13 @@
 // screen on Tab, and Escape ending the game. Every wait polls for what it
 // waits for, with a deadline.
 //
-// Environment: SKORVEL_WEB_SITE (the unpacked page), SKORVEL_LINUX_GAME,
+// Environment: SKORVEL_WEB_URL (the page, as a static server serves it), SKORVEL_LINUX_GAME,
 // SKORVEL_TUNE_LOUDNESS (skorvel-tune-loudness-fluidsynth), SKORVEL_RAW_LOUDNESS,
 // and optionally SKORVEL_CHROMIUM (default /usr/bin/chromium) and
 // SKORVEL_WEB_JUNIT (a file for the checks as JUnit XML).
 // Ends with "web: N passed, M failed".
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -25,7 +24,7 @@ const need = (name) => {
   if (!value) throw new Error(`${name} is not set`);
   return value;
 };
-const site = need('SKORVEL_WEB_SITE');
+const address = need('SKORVEL_WEB_URL');
 const linuxGame = need('SKORVEL_LINUX_GAME');
 const tuneLoudness = need('SKORVEL_TUNE_LOUDNESS');
 const rawLoudness = need('SKORVEL_RAW_LOUDNESS');
@@ -76,23 +75,6 @@ async function until(limitMs, probe, everyMs = 50) {
   }
 }
 
-// --- a plain static server: no special headers -------------------------------
-const types = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
-};
-const server = http.createServer((request, response) => {
-  const wanted = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-  const file = path.join(site, wanted.endsWith('/') ? `${wanted}index.html` : wanted);
-  if (!file.startsWith(path.resolve(site)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const address = `http://127.0.0.1:${server.address().port}/`;
 
 // --- what the page is watched through ------------------------------------------
 // Installed before the page's own scripts: every present (SDL's software
@@ -476,7 +458,6 @@ try {
 } finally {
   check('no error in the page', problems.length === 0, problems.slice(0, 5).join('; '));
   await browser.close().catch(() => {});
-  server.close();
   if (failed === 0) fs.rmSync(tmp, { recursive: true, force: true });
   else console.log(`web: pictures and captures kept in ${tmp}`);
 }
