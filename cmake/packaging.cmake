@@ -56,7 +56,8 @@ include(CPack)
 
 if(SKORVEL_TESTS)
   add_test(NAME install.command_line
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/command_line.sh $<TARGET_FILE:skorvel-blimet>)
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/command_line.sh $<TARGET_FILE:skorvel-blimet>
+      ${PROJECT_VERSION})
   add_test(NAME install.layout
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   # The one-line reasons on stderr, each from the real program on SDL's dummy

@@ -108,20 +108,26 @@ for _ in $(seq 1 1000); do
   sleep 0.02
 done
 sounding || fail "quit during a waiting sound: nothing sounded within 20 s of Z at the prompt"
+# How much of the sound the recording holds when the signal goes: the disk
+# driver records in real time, so less than the whole sound means the game
+# is still waiting on it.
+frames_since_onset() {
+  local onset
+  onset=$(cmp "$recording" /dev/zero 2>/dev/null | sed -nE 's/.*differ: (char|byte) ([0-9]+).*/\2/p')
+  echo $(( ($(stat -c %s "$recording") - (onset - 1)) / 4 ))
+}
+whole=$(( ($(stat -c %s "$dir/Data/Sound/pikoon.wav") - 44) / 2 ))
+heard=$(frames_since_onset)
 kill -TERM "$GAME_PID"
 started=$(date +%s%N)
 xdotool keyup z
+(( heard < whole )) ||
+  fail "quit during a waiting sound: the signal went only after the sound ($heard of its $whole frames recorded)"
 wait_game 2
 elapsed=$(( ($(date +%s%N) - started) / 1000000 ))
 [[ "$GAME_STATUS" == "0" ]] || fail "quit during a waiting sound: status $GAME_STATUS"
 (( elapsed < 1000 )) || fail "quit during a waiting sound took $elapsed ms"
-# The recording ends before the sound could: the signal came while it played.
-onset=$(cmp "$recording" /dev/zero 2>/dev/null | sed -nE 's/.*differ: (char|byte) ([0-9]+).*/\2/p')
-heard=$(( ($(stat -c %s "$recording") - (onset - 1)) / 4 ))
-whole=$(( ($(stat -c %s "$dir/Data/Sound/pikoon.wav") - 44) / 2 ))
-(( heard < whole )) ||
-  fail "quit during a waiting sound: the recording holds $heard frames after the sound began, the sound has $whole"
-echo "ok: quit during a waiting sound ($heard of its $whole frames heard) ends in $elapsed ms with status 0"
+echo "ok: quit during a waiting sound (signalled at $heard of its $whole frames) ends in $elapsed ms with status 0"
 
 # Tab in play, window and full screen forty times over, each switch seen on
 # the screen before the next; then the game is in its window, drawing on, and
