@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int64_t kFrameNs = 16666667;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kSide = 80;

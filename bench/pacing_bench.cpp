@@ -69,7 +69,6 @@ bool Measure(const char* scene, bool paced, int frames, PacingFigures& out) {
 // 300 sleeps to deadlines a frame apart.
 void ReportWakeUpError() {
   constexpr int kSleeps = 300;
-  constexpr int64_t kFrameNs = 16666667;
   std::vector<double> lateUs;
   const int64_t cpuStart = CpuNs(CLOCK_THREAD_CPUTIME_ID);
   int64_t deadline = MonotonicNs() + kFrameNs;

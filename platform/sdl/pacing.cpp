@@ -13,10 +13,6 @@
 
 namespace {
 
-// One game frame, 1/60 s. Due times are kept in whole nanoseconds: the third
-// of a nanosecond that each frame is too long adds up to 72 us an hour.
-constexpr int64_t kFrameNs = 16666667;
-
 // Frames ignored at start (window mapping, first uploads), then measured.
 constexpr int32_t kWarmUpFrames = 5;
 constexpr int32_t kMeasuredFrames = 30;

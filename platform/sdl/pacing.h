@@ -32,6 +32,10 @@
 
 #include <cstdint>
 
+// One game frame, 1/60 s. Due times are kept in whole nanoseconds: the third
+// of a nanosecond that each frame is too long adds up to 72 us an hour.
+constexpr int64_t kFrameNs = 16666667;
+
 // What the pacer calls. Times are nanoseconds of one monotonic clock.
 struct PacingHooks {
   int64_t (*now)();
