@@ -53,6 +53,14 @@ constexpr int64_t kMarginNs = 1500000;
 constexpr int64_t kPadStepNs = 1000000;
 constexpr int64_t kPadDecayNs = 250000;
 constexpr int32_t kPadDecayFrames = 1200;
+// Timer: a pass that begins this late is made good by the ones after it,
+// which begin at once until the schedule is kept again. A machine busy
+// elsewhere delays a pass by a few frames now and then, and without this
+// every delay would be lost: the game would play slower than 60 a second.
+// Later than this the game stood still (a window dragged, the machine
+// stopped): rushing through that many frames would only jolt the picture, so
+// the schedule begins afresh.
+constexpr int64_t kCatchUpNs = 6 * kFrameNs;
 // How far one present may move the estimate of where the blanks fall: enough
 // to follow a period measured a little off, while one present that came back
 // late (the thread woken late) moves nothing far.
@@ -324,12 +332,7 @@ void PaceWait(FramePacer& pacer) {
       pacer.hooks.sleepUntil(pacer.due);
       const int64_t woke = pacer.hooks.now();
       pacer.frameStart = woke;
-      // Drift-free while on time; a pass begun a whole period late starts a
-      // fresh schedule rather than running the next ones fast to catch up.
-      pacer.due += kFrameNs;
-      if (pacer.due < woke) {
-        pacer.due = woke + kFrameNs;
-      }
+      pacer.due = woke - pacer.due > kCatchUpNs ? woke + kFrameNs : pacer.due + kFrameNs;
       return;
     }
     case PaceMode::MeasuringFast:
@@ -353,13 +356,21 @@ void PacePresent(FramePacer& pacer) {
   }
   const int64_t called = pacer.hooks.now();
   const int64_t cost = called - pacer.frameStart;
-  const bool stood = pacer.stoodStill || cost > kStandstillNs;
+  const bool stoodOnPurpose = pacer.stoodStill;
+  const bool stood = stoodOnPurpose || cost > kStandstillNs;
   pacer.stoodStill = false;
   pacer.presented = true;
   switch (pacer.mode) {
     case PaceMode::Off:
+      pacer.hooks.present();
+      return;
     case PaceMode::Timer:
       pacer.hooks.present();
+      // Time the game stood still on purpose is not made good: the next pass
+      // begins at once, on a fresh schedule. A dear pass (the machine busy) is.
+      if (stoodOnPurpose) {
+        pacer.due = pacer.hooks.now();
+      }
       return;
     case PaceMode::Measuring:
     case PaceMode::Vsync:

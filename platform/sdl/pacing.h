@@ -9,8 +9,9 @@
 // comes before it (PaceWait, when the window's events are pumped), so the
 // picture a player sees was made from keys read as late as the pass allows.
 // The game counts all time in frames and its handlers draw as they update, so
-// the pacer never runs two game frames for one present and never lets them
-// come faster than 60 a second. How it waits depends on the display:
+// the pacer never runs two game frames for one present and never lets a pass
+// begin before its time on a 1/60 s schedule. How it waits depends on the
+// display:
 //   - 60 Hz (59.94 included) with a working wait: each frame is meant for
 //     the blank after the one that showed the last frame, and begins as late
 //     before it as the cost of recent frames, with a margin, allows; the
@@ -24,7 +25,9 @@
 //   - slower than 60 Hz, or a wait that does not wait (headless, some
 //     drivers, SDL's whole-millisecond stand-in): the wait is switched off
 //     and each pass begins on a drift-free 1/60 s schedule, presenting as
-//     soon as it is drawn.
+//     soon as it is drawn. Passes begun late (the machine busy elsewhere)
+//     are made good by the next ones beginning at once, up to a tenth of a
+//     second behind; the game keeps its 60 frames a second.
 // While the first frames judge whether the wait can be trusted, a pass begins
 // right after the previous present, as its cost is not known yet.
 // Every wait is a sleep to an absolute deadline; nothing spins.
@@ -99,9 +102,11 @@ void PaceWait(FramePacer& pacer);
 // present, it waits first, so that frames never come faster than 60 a second
 // whoever calls it.
 void PacePresent(FramePacer& pacer);
-// The pass under way stood still on purpose (a window waited for): what it
-// took is not what a frame costs, and the pacing goes on afresh after it.
-// A pass longer than two frames is taken for one such without this call.
+// The pass under way stood still on purpose (a window waited for, a sound
+// waited out): what it took is not what a frame costs, and the pacing goes
+// on afresh after it, without making the time good. Where presents wait for
+// the blank, a pass longer than two frames is taken for one such without
+// this call.
 void PaceStandstill(FramePacer& pacer);
 // Whether the game should draw into an off-screen frame: true where one game
 // frame may be presented more than once.

@@ -39,6 +39,9 @@ extern SdlRun sdlRun;
 // window.cpp: every event goes through here, whoever polls it (the pump, a
 // waiting sound), so that closing and focus are never missed.
 void HandleSdlEvent(const SDL_Event& event);
+// The pass under way stands still on purpose (a sound waited out): the frames
+// it holds up are not made good afterwards.
+void MarkStandstill();
 
 // world.cpp
 void ResetDefaultView();

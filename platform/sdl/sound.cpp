@@ -127,6 +127,7 @@ const SoundEffect* Effect(int32_t handle) {
 // is closed. The game stands still meanwhile, by design.
 void WaitForChannel(int channel) {
   SDL_Event event;
+  MarkStandstill();
   while (Mix_Playing(channel) != 0 && !sdlRun.closed) {
     while (!sdlRun.closed && SDL_PollEvent(&event) != 0) {
       HandleSdlEvent(event);

@@ -428,6 +428,8 @@ void HandleSdlEvent(const SDL_Event& event) {
   }
 }
 
+void MarkStandstill() { PaceStandstill(pacer); }
+
 int32_t PumpWindowEvents() {
   if (!sdlRun.started) {
     return -1;

@@ -300,6 +300,25 @@ landed_on() {  # ghost x0 y0 x1 y1
   ((gx0 - x0 <= 14 && gy0 - y0 <= 14 && x1 - gx1 <= 14 && y1 - gy1 <= 14))
 }
 
+# Waits after a key is let go until the falling piece steps a row lower under
+# gravity, and leaves that screenshot in E2E_SHOT. The key-up reached the X
+# server before the first screenshot here, so only the frame already under way
+# then can have read the key as still held; the step is drawn by that frame or
+# a later one, so the screenshot that shows it shows every effect of the key.
+# At level 1 this takes up to 150 frames.
+settle_after_key() {  # what
+  local y
+  shot settle
+  read -r _ y _ < <(cube_box)
+  [[ -n "$y" ]] || fail "$1: no piece in the well"
+  wait_for 20 "$1" piece_top_below "$y"
+}
+piece_top_below() {  # y
+  local y
+  read -r _ y _ < <(cube_box)
+  [[ -n "$y" ]] && ((y > $1 + 5))
+}
+
 # Left, a turn and a hard drop, each seen on the screen. From the play screen
 # with the first piece of a game falling in the empty well, the camera at
 # home; leaves that piece landed, its box in LANDED_BOX, and the next falling.
@@ -315,6 +334,9 @@ play_keys() {
   wait_for 20 "keys: Left did not move the piece" piece_left_of "$x0"
   held=$((${EPOCHREALTIME/./} - begun))
   key_up Left
+  # Where the piece stands once the game has seen Left let go: on a busy
+  # machine the key-up can come frames late, and a Left held 30 frames repeats.
+  settle_after_key "keys: the piece stopped falling after Left"
   read -r a0 b0 a1 b1 < <(cube_box)
   columns=$(((x0 - a0 + 10) / 20))
   ((a1 - a0 - (x1 - x0) <= 3 && x1 - x0 - (a1 - a0) <= 3)) ||

@@ -168,22 +168,30 @@ TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   auto ms = [&](int from, int to) {
     return std::chrono::duration<double, std::milli>(begun[to] - begun[from]).count();
   };
-  // Judged so that a busy machine cannot fail it. Load only makes frames
-  // late, and the pace keeps to its schedule: a late frame shortens the one
-  // after it, and one later than a whole period starts a fresh schedule. So
-  // no stretch comes out faster than 60 Hz by more than one period, and the
-  // quickest stretch of ten frames is on time even when many frames are not.
-  double shortestPair = 1e9;
+  // Judged so that a busy machine cannot fail it. Load only makes passes
+  // late, and the passes after a late one begin at once until the 1/60 s
+  // schedule is kept again; none begins before its time on it. How far each
+  // pass is behind a grid of periods from the first one timed never falls:
+  // a faster pace would fall steadily, a pass begun early at once. The
+  // least of it over the last third, where the pace holds, is no less than
+  // over the first.
+  std::vector<double> behind;
+  for (int frame = kTimerFrom; frame < kFrames; ++frame) {
+    behind.push_back(ms(kTimerFrom, frame) - (frame - kTimerFrom) * 16.667);
+  }
+  const size_t third = behind.size() / 3;
+  const double firstLeast = *std::min_element(behind.begin(), behind.begin() + third);
+  const double lastLeast = *std::min_element(behind.end() - third, behind.end());
+  EXPECT_GT(lastLeast, firstLeast - 1.0);
+  // A pump that did not wait at all would begin most passes at once.
+  std::vector<double> pairs;
   double quickestTen = 1e9;
   for (int frame = 2; frame < kFrames; ++frame) {
-    shortestPair = std::min(shortestPair, ms(frame - 2, frame));
+    pairs.push_back(ms(frame - 2, frame));
     if (frame >= kTimerFrom + 10) quickestTen = std::min(quickestTen, ms(frame - 10, frame));
   }
-  // A pace of 61 Hz or more would be short of this by more than a period.
-  EXPECT_GT(ms(kTimerFrom, kFrames - 1), (kFrames - kTimerFrom - 2) * 16.667);
-  // Two frames never begin within one period: a pump that did not wait at
-  // all would show here even next to a late one.
-  EXPECT_GT(shortestPair, 16.0);
+  std::sort(pairs.begin(), pairs.end());
+  EXPECT_GT(pairs[pairs.size() / 2], 32.0);
   // A pace slower than 57 Hz would never bring ten frames in this soon.
   EXPECT_LT(quickestTen, 10 * 16.667 + 8.0);
   // Most passes present within a few milliseconds of reading their input
@@ -197,14 +205,15 @@ TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
 }
 
 // A waiting sound holds its pass for as long as the sound, with no frame wait
-// added; the passes after it begin on a fresh schedule, none rushed to catch
-// up with the frames the sound stood still for.
+// added; the passes after it begin on a fresh schedule, none rushed to make
+// good the frames the sound stood still for, as those of a pass held up by a
+// busy machine are. The sound is shorter than the delay that is made good.
 TEST_F(Pacing, WaitingSoundThenAFreshSchedule) {
   using Clock = std::chrono::steady_clock;
   const auto msBetween = [](Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
   };
-  const int32_t sound = LoadSoundEffect(WriteToneWav("paced-wait.wav", 300).c_str(), 1, -1);
+  const int32_t sound = LoadSoundEffect(WriteToneWav("paced-wait.wav", 70).c_str(), 1, -1);
   ASSERT_GE(sound, 0);
   // Past the frames that judge the vsync: the timer paces.
   for (int frame = 0; frame < 45; ++frame) {
@@ -216,21 +225,22 @@ TEST_F(Pacing, WaitingSoundThenAFreshSchedule) {
   const Clock::time_point played = Clock::now();
   EXPECT_EQ(PlaySoundEffect(sound, kSoundWait, 1), 0);
   const double waited = msBetween(played, Clock::now());
-  EXPECT_GE(waited, 250.0);
-  EXPECT_LE(waited, 600.0);
+  EXPECT_GE(waited, 60.0);
+  EXPECT_LE(waited, 400.0);
   ClearBackBuffer(nullptr);
   PresentFrame();
   std::vector<Clock::time_point> begun;
-  for (int frame = 0; frame < 12; ++frame) {
+  for (int frame = 0; frame < 7; ++frame) {
     ASSERT_EQ(PumpWindowEvents(), 0);
     begun.push_back(Clock::now());
     ClearBackBuffer(nullptr);
     PresentFrame();
   }
-  // Caught up, the 18 frames the sound took would begin back to back.
-  for (size_t frame = 2; frame < begun.size(); ++frame) {
-    EXPECT_GT(msBetween(begun[frame - 2], begun[frame]), 16.0) << "frame " << frame;
-  }
+  // The first pass after the sound begins at once, the next six a period
+  // apart. Made good, the four or more frames the sound took would begin
+  // back to back; a pass begun late by the machine may bring the next one
+  // in sooner, by a period at most.
+  EXPECT_GT(msBetween(begun[0], begun[6]), 4 * 16.667);
 }
 
 }  // namespace

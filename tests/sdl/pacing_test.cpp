@@ -137,11 +137,15 @@ struct Played {
   int32_t frames = 0;
   std::vector<int64_t> sampled;  // by frame: when its input was read
   std::vector<int64_t> cost;     // by frame: its drawing time
+  // Timer: by frame, when the schedule had it begin (-1 in other modes).
+  std::vector<int64_t> due;
 };
 
-// Passes as the game's loop runs them, for `until` of simulated time.
+// Passes as the game's loop runs them, for `until` of simulated time. The pass
+// of frame `standstill` says it stands still on purpose, as a waited sound does.
 Played Play(const Screen& screen, const std::function<int64_t(int32_t)>& cost, int64_t until,
-            int64_t presentCost = kPresentCost, int64_t coveredFrom = -1, int64_t coveredTo = -1) {
+            int64_t presentCost = kPresentCost, int64_t coveredFrom = -1, int64_t coveredTo = -1,
+            int32_t standstill = -1) {
   display = Display{};
   display.refresh = static_cast<int64_t>(1e9 / screen.hz);
   display.firstBlank = 3100000;  // out of step with the game's first frame
@@ -163,8 +167,12 @@ Played Play(const Screen& screen, const std::function<int64_t(int32_t)>& cost, i
     PaceWait(run.pacer);  // the pump; it presents the last frame again where it repeats
     display.frame = run.frames;
     run.sampled.push_back(display.now);  // the pass reads input first
+    run.due.push_back(run.pacer.mode == PaceMode::Timer ? run.pacer.due - kFrameNs : -1);
     run.cost.push_back(cost(run.frames));
     display.now += run.cost.back();
+    if (run.frames == standstill) {
+      PaceStandstill(run.pacer);
+    }
     PacePresent(run.pacer);
     ++run.frames;
   }
@@ -212,17 +220,24 @@ void ExpectFreshFrames(const Played& run, int32_t from, int64_t presentCost = kP
   EXPECT_EQ(stale, 0);
 }
 
+// Whether frame f began after its time on the timer's schedule: the frames
+// after it make that good by beginning at once.
+bool BegunLate(const Played& run, size_t f) {
+  return run.due[f] >= 0 && run.sampled[f] > run.due[f] + kWakeLate;
+}
+
 // Never faster than 60 a second, a stand-still not caught up by a burst:
 // any ten successive frames are first shown over at least ten periods, less
 // one refresh (a frame goes to the first refresh at or after its due time)
-// and the spread of drawing times. Counted from a frame drawn in its period:
-// the one after a frame that overran comes at once, being due already, and
-// the first frame, which begins the schedule, is shown as soon as it can be.
+// and the spread of drawing times. Counted from a frame drawn in its period
+// and begun on time: the one after a frame that overran comes at once, being
+// due already, and the first frame, which begins the schedule, is shown as
+// soon as it can be.
 void ExpectNoRush(const Played& run) {
   const int64_t least = 10 * kGameFrame - display.refresh - 2 * kMs;
   int32_t rushed = 0;
   for (size_t f = 11; f < static_cast<size_t>(run.frames); ++f) {
-    if (run.cost[f - 10] > kGameFrame) {
+    if (run.cost[f - 10] > kGameFrame || BegunLate(run, f - 10)) {
       continue;
     }
     if (display.firstShown[f] - display.firstShown[f - 10] < least && ++rushed <= 5) {
@@ -234,23 +249,38 @@ void ExpectNoRush(const Played& run) {
   EXPECT_EQ(rushed, 0);
 }
 
-// Timer: each pass begins on a drift-free 1/60 s schedule, but for the first
-// after a frame that ran over a whole period, which begins at once and
-// starts a fresh one. Its frame is presented as soon as it is drawn.
-void ExpectTimerSchedule(const Played& run, int32_t from) {
+// Timer: passes keep a drift-free 1/60 s schedule. Each begins at its time,
+// or at once where the pass before it ended later than that, and never
+// earlier; its frame is presented as soon as it is drawn. The schedule steps
+// a period a frame, and begins afresh only after a pass that stood still on
+// purpose (`standstill`), or at a pass that would have begun over six
+// periods late: a pass that overran by less is made good, not lost.
+void ExpectTimerSchedule(const Played& run, int32_t from, int32_t standstill = -1) {
   int32_t off = 0;
-  for (int32_t f = std::max(from, 1); f < run.frames; ++f) {
-    const int64_t shownAfter = Latency(run, f) - run.cost[static_cast<size_t>(f)];
-    EXPECT_LE(shownAfter, display.presentCost) << "frame " << f;
-    if (run.cost[static_cast<size_t>(f - 1)] > kGameFrame) {
-      continue;
+  const auto report = [&off](int32_t f, const char* what, int64_t ns) {
+    if (++off <= 5) {
+      ADD_FAILURE() << "frame " << f << " " << what << " " << static_cast<double>(ns) / kMs
+                    << " ms";
     }
-    const int64_t interval =
-        run.sampled[static_cast<size_t>(f)] - run.sampled[static_cast<size_t>(f - 1)];
-    // The wake of a sleep is late, never early, and never adds up.
-    if ((interval < kGameFrame - kWakeLate || interval > kGameFrame + kWakeLate) && ++off <= 5) {
-      ADD_FAILURE() << "frame " << f << " began " << static_cast<double>(interval) / kMs
-                    << " ms after the one before";
+  };
+  for (int32_t f = std::max(from, 1); f < run.frames; ++f) {
+    const size_t i = static_cast<size_t>(f);
+    const int64_t shownAfter = Latency(run, f) - run.cost[i];
+    EXPECT_LE(shownAfter, display.presentCost) << "frame " << f;
+    const int64_t ended = run.sampled[i - 1] + run.cost[i - 1] + display.presentCost;
+    const int64_t begins = std::max(run.due[i], ended);
+    if (run.sampled[i] < run.due[i]) {
+      report(f, "began before its time, by", run.due[i] - run.sampled[i]);
+    } else if (run.sampled[i] > begins + kWakeLate) {
+      report(f, "began later than it could, by", run.sampled[i] - begins);
+    }
+    const int64_t step = run.due[i] - run.due[i - 1];
+    const bool afresh =
+        f - 1 == standstill || run.sampled[i] - run.due[i - 1] - kGameFrame > 6 * kGameFrame;
+    if (step != kGameFrame && !afresh) {
+      report(f, "was scheduled a period plus", step - kGameFrame);
+    } else if (f - 1 == standstill && run.due[i] < ended) {
+      report(f, "was due before the stand-still ended, by", ended - run.due[i]);
     }
   }
   EXPECT_EQ(off, 0);
@@ -438,6 +468,49 @@ TEST(FramePacer, SlowPresentWidensTheMargin) {
     EXPECT_EQ(run.pacer.misses, missedEarly);
     ExpectFreshFrames(run, 2 * kJudged, presentCost + run.pacer.padNs);
     ExpectNoRush(run);
+  }
+}
+
+// A machine busy elsewhere: every seventh pass is held up 20 to 95 ms (the
+// game's thread waiting for a core), the others draw as usual. Where the
+// timer paces, the passes after a held-up one begin at once until the
+// schedule is kept again: a minute still has its 3600 frames. A pass that
+// stands still on purpose (a sound waited out) is not made good.
+TEST(FramePacer, BusyMachineKeepsTheTimersRate) {
+  const Screen screens[] = {{60.0, 60, Wait::None}, {50.0, 50, Wait::Works}};
+  const auto busy = [](int32_t frame) {
+    return frame % 7 == 3 ? 20 * kMs + (static_cast<int64_t>(frame) * 7919 % 76) * kMs
+                          : DrawingTime(frame % kSlowFrame);
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(testing::Message() << screen.hz << " Hz, wait " << WaitName(screen.wait));
+    const Played run = Play(screen, busy, kMinute);
+    ASSERT_EQ(run.pacer.mode, PaceMode::Timer);
+    // Once the display is judged the schedule never slips: the last frame
+    // is due a whole number of periods after the first, and no pass began
+    // more than a tenth of a second behind.
+    const size_t last = static_cast<size_t>(run.frames - 1);
+    EXPECT_EQ(run.due[last] - run.due[kJudged], (run.frames - 1 - kJudged) * kFrameNs);
+    int64_t behind = 0;
+    for (size_t f = kJudged; f <= last; ++f) {
+      behind = std::max(behind, run.sampled[f] - run.due[f]);
+    }
+    EXPECT_LE(behind, 6 * kGameFrame);
+    ExpectTimerSchedule(run, kJudged);
+    ExpectNoRush(run);
+
+    // A 60 ms pass that stands still on purpose: the next pass is due when
+    // it ends, the time it took is not made good, and from there on the
+    // schedule holds again.
+    constexpr int32_t kStill = 1190;  // the passes before it on time
+    const auto still = [&](int32_t frame) { return frame == kStill ? 60 * kMs : busy(frame); };
+    const Played held = Play(screen, still, kMinute, kPresentCost, -1, -1, kStill);
+    const size_t end = static_cast<size_t>(held.frames - 1);
+    const size_t after = kStill + 1;
+    EXPECT_EQ(held.due[after] - held.due[kStill], 60 * kMs + kPresentCost + kWakeLate);
+    EXPECT_EQ(held.due[end] - held.due[after], static_cast<int64_t>(end - after) * kFrameNs);
+    ExpectTimerSchedule(held, kJudged, kStill);
+    ExpectNoRush(held);
   }
 }
 
