@@ -245,7 +245,11 @@ void HoldInstruments(const Tune& tune) {
       if ((tune.programs.programs[channel][program >> 6] & bit) == 0) continue;
       SDL_LockMutex(music.lock);
       const bool held = (music.held[drum][program >> 6] & bit) != 0;
+      const bool stopping = music.stopping;
       SDL_UnlockMutex(music.lock);
+      // The game is ending and waits for this thread: on a busy machine
+      // each instrument more can take a good part of a second to load.
+      if (stopping) return;
       if (held || music.nextHoldChannel >= kChannels) continue;
       // A program the soundfont lacks falls back as FluidSynth's own
       // program change does: to the bank's first preset.
@@ -324,8 +328,9 @@ int32_t StartPlayerLocked(const Tune& tune, int32_t mode) {
 // them over, then loads the instruments of each tune asked for and starts
 // it, until EndMusic.
 int LoadMusic(void* /*unused*/) {
-  // On two cores the game's own start-up comes first.
-  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+  // At the ordinary priority: a low one, on a machine busy elsewhere, left
+  // the title tune silent and a quit waiting on this thread for seconds,
+  // and it bought the first picture nothing measurable.
   void* settings = music.api.newSettings();
   void* synth = nullptr;
   std::string path;
