@@ -339,8 +339,10 @@ play_keys() {
   settle_after_key "keys: the piece stopped falling after Left"
   read -r a0 b0 a1 b1 < <(cube_box)
   columns=$(((x0 - a0 + 10) / 20))
-  ((a1 - a0 - (x1 - x0) <= 3 && x1 - x0 - (a1 - a0) <= 3)) ||
-    fail "keys: the piece changed its width as it moved left ($x0-$x1, then $a0-$a1)"
+  # The width on the screen changes a little with the column, as more or
+  # less of a side face shows: up to 3 pixels a column.
+  ((a1 - a0 - (x1 - x0) <= 3 * columns && x1 - x0 - (a1 - a0) <= 3 * columns)) ||
+    fail "keys: the piece changed its width as it moved left $columns columns ($x0-$x1, then $a0-$a1)"
   ((columns == 1 || (columns > 1 && held >= 450000))) ||
     fail "keys: Left moved the piece $columns columns ($((x0 - a0)) pixels) in a press of $((held / 1000)) ms"
   if ((columns == 1)); then
