@@ -323,33 +323,33 @@ piece_top_below() {  # y
 # with the first piece of a game falling in the empty well, the camera at
 # home; leaves that piece landed, its box in LANDED_BOX, and the next falling.
 play_keys() {
-  local x0 y0 x1 y1 a0 b0 a1 b1 begun held columns w h nw nh
+  local x0 y0 x1 y1 a0 b0 a1 b1 begun held columns w h nw nh tries=0
   shot keys-spawn
   read -r x0 y0 x1 y1 < <(cube_box)
   [[ -n "$x0" ]] || fail "keys: no piece in the well"
-  # Left: one column, about 20 pixels near the top of the well. Held for
-  # less than the 30 frames after which it repeats, it moves no further.
-  begun=${EPOCHREALTIME/./}
-  key_down Left
-  wait_for 20 "keys: Left did not move the piece" piece_left_of "$x0"
-  held=$((${EPOCHREALTIME/./} - begun))
-  key_up Left
-  # Where the piece stands once the game has seen Left let go: on a busy
-  # machine the key-up can come frames late, and a Left held 30 frames repeats.
-  settle_after_key "keys: the piece stopped falling after Left"
+  # Left: one column, about 20 pixels near the top of the well. Pressed for
+  # 8 frames, far from the 30 after which it repeats (held until its effect
+  # showed, it was held that long under Wine on a busy machine, and a square
+  # repeated into the wall could not show its turn), and pressed again should
+  # the game not have seen it: the effect of a press is known once the piece
+  # has fallen a row after its key-up.
+  while :; do
+    begun=${EPOCHREALTIME/./}
+    key_down Left
+    frames 8
+    key_up Left
+    held=$((${EPOCHREALTIME/./} - begun))
+    settle_after_key "keys: the piece stopped falling after Left"
+    piece_left_of "$x0" && break
+    ((++tries < 5)) || fail "keys: Left did not move the piece in 5 presses"
+  done
   read -r a0 b0 a1 b1 < <(cube_box)
   columns=$(((x0 - a0 + 10) / 20))
-  # The width on the screen changes a little with the column, as more or
-  # less of a side face shows: up to 3 pixels a column.
-  ((a1 - a0 - (x1 - x0) <= 3 * columns && x1 - x0 - (a1 - a0) <= 3 * columns)) ||
-    fail "keys: the piece changed its width as it moved left $columns columns ($x0-$x1, then $a0-$a1)"
-  ((columns == 1 || (columns > 1 && held >= 450000))) ||
+  ((columns == 1)) ||
     fail "keys: Left moved the piece $columns columns ($((x0 - a0)) pixels) in a press of $((held / 1000)) ms"
-  if ((columns == 1)); then
-    echo "ok: Left moves the piece one column ($((x0 - a0)) pixels)"
-  else
-    echo "ok: Left moves the piece $columns columns, repeating in a press of $((held / 1000)) ms"
-  fi
+  ((a1 - a0 - (x1 - x0) <= 3 && x1 - x0 - (a1 - a0) <= 3)) ||
+    fail "keys: the piece changed its width as it moved left ($x0-$x1, then $a0-$a1)"
+  echo "ok: Left moves the piece one column ($((x0 - a0)) pixels) in a press of $((held / 1000)) ms$( ((tries > 0)) && echo ", seen at press $((tries + 1))")"
 
   # A turn (Z, counter-clockwise).
   w=$((a1 - a0)) h=$((b1 - b0))
