@@ -53,14 +53,6 @@ constexpr int64_t kMarginNs = 1500000;
 constexpr int64_t kPadStepNs = 1000000;
 constexpr int64_t kPadDecayNs = 250000;
 constexpr int32_t kPadDecayFrames = 1200;
-// Timer: a pass that begins this late is made good by the ones after it,
-// which begin at once until the schedule is kept again. A machine busy
-// elsewhere delays a pass by a few frames now and then, and without this
-// every delay would be lost: the game would play slower than 60 a second.
-// Later than this the game stood still (a window dragged, the machine
-// stopped): rushing through that many frames would only jolt the picture, so
-// the schedule begins afresh.
-constexpr int64_t kCatchUpNs = 6 * kFrameNs;
 // How far one present may move the estimate of where the blanks fall: enough
 // to follow a period measured a little off, while one present that came back
 // late (the thread woken late) moves nothing far.

@@ -39,6 +39,15 @@
 // of a nanosecond that each frame is too long adds up to 72 us an hour.
 constexpr int64_t kFrameNs = 16666667;
 
+// Timer: a pass that begins up to this late is made good by the ones after it,
+// which begin at once until the schedule is kept again. A machine busy
+// elsewhere delays a pass by a few frames now and then, and without this
+// every delay would be lost: the game would play slower than 60 a second.
+// Later than this the game stood still (a window dragged, the machine
+// stopped): rushing through that many frames would only jolt the picture, so
+// the schedule begins afresh.
+constexpr int64_t kCatchUpNs = 6 * kFrameNs;
+
 // What the pacer calls. Times are nanoseconds of one monotonic clock.
 struct PacingHooks {
   int64_t (*now)();

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int64_t kMs = 1000000;
 constexpr int64_t kMinute = 60000 * kMs;
-constexpr int64_t kGameFrame = 16666667;
+constexpr int64_t kGameFrame = kFrameNs;
 constexpr int64_t kWakeLate = kMs / 20;    // a sleep returns 50 us late
 constexpr int64_t kBlankLate = kMs / 10;   // a waited present returns 100 us after the blank
 constexpr int64_t kPresentCost = kMs / 5;  // copying and handing over the frame
@@ -276,7 +276,7 @@ void ExpectTimerSchedule(const Played& run, int32_t from, int32_t standstill = -
     }
     const int64_t step = run.due[i] - run.due[i - 1];
     const bool afresh =
-        f - 1 == standstill || run.sampled[i] - run.due[i - 1] - kGameFrame > 6 * kGameFrame;
+        f - 1 == standstill || run.sampled[i] - run.due[i - 1] - kGameFrame > kCatchUpNs;
     if (step != kGameFrame && !afresh) {
       report(f, "was scheduled a period plus", step - kGameFrame);
     } else if (f - 1 == standstill && run.due[i] < ended) {
@@ -495,7 +495,7 @@ TEST(FramePacer, BusyMachineKeepsTheTimersRate) {
     for (size_t f = kJudged; f <= last; ++f) {
       behind = std::max(behind, run.sampled[f] - run.due[f]);
     }
-    EXPECT_LE(behind, 6 * kGameFrame);
+    EXPECT_LE(behind, kCatchUpNs);
     ExpectTimerSchedule(run, kJudged);
     ExpectNoRush(run);
 
