@@ -312,6 +312,10 @@ try {
     best ? `mean difference ${best.mean.toFixed(2)}, ${(best.share * 100).toFixed(2)} % of pixels off by more than 48`
       : 'the title with its prompt never showed');
 
+  // The page's own notice (loading, the keys) is off the game by then.
+  const covered = await page.$eval('#notice', (n) => !n.hidden && n.textContent.trim().slice(0, 60));
+  check('nothing of the page covers the title', !covered, covered ? `"${covered}"` : '');
+
   // The sound: the context running, and the first seconds of the title tune
   // as loud as the Linux build's, by the same meter.
   const state = await page.evaluate(() => window.Module?.SDL2?.audioContext?.state ?? 'none');
