@@ -1,10 +1,13 @@
 #include "app/frame_loop.h"
 
+#include <cstdio>
 #include <iterator>
 
 #include "app/input.h"
+#include "app/recording.h"
 #include "game/playfield.h"
 #include "platform/platform.h"
+#include "render/decoration.h"
 #include "render/hud.h"
 #include "screens/common.h"
 #include "screens/controls.h"
@@ -23,12 +26,24 @@
 namespace {
 
 // Indexed by Screen; the value 1 and anything past the table has no handler.
-using Handler = void (*)();
-constexpr Handler kHandlers[] = {
-    UpdateTitle, nullptr,     UpdateControls, UpdateSetup,
-    UpdatePlay,  UpdatePause, UpdateEnding,   UpdateGameOver,
+struct ScreenHandlers {
+  void (*update)();
+  void (*draw)();
 };
-constexpr int32_t kHandlerCount = static_cast<int32_t>(std::size(kHandlers));
+constexpr ScreenHandlers kScreens[] = {
+    {UpdateTitle, DrawTitle},       {nullptr, nullptr},
+    {UpdateControls, DrawControls}, {UpdateSetup, DrawSetup},
+    {UpdatePlay, DrawPlay},         {UpdatePause, DrawPause},
+    {UpdateEnding, DrawEnding},     {UpdateGameOver, DrawGameOver},
+};
+
+const ScreenHandlers* HandlersOf(Screen value) {
+  const int32_t index = value;
+  if (index < 0 || index >= static_cast<int32_t>(std::size(kScreens))) {
+    return nullptr;
+  }
+  return kScreens[index].update != nullptr ? &kScreens[index] : nullptr;
+}
 
 }  // namespace
 
@@ -47,6 +62,7 @@ void ResetRunState() {
   endingScreen = kInitialEndingScreen;
   menuHighlight = kInitialMenuHighlight;
   hudColours = kInitialHudColours;
+  decorationRandom = kInitialDecorationRandom;
 }
 
 int32_t StartGame() {
@@ -65,8 +81,8 @@ int32_t StartGame() {
   return 0;
 }
 
-bool RunFramePass() {
-  if (KeyIsDown(kKeyEscape) != 0) {
+bool UpdateFrame(const FrameInput& input) {
+  if (input.escape != 0) {
     return false;
   }
   if (quitRequested != 0) {
@@ -74,28 +90,78 @@ bool RunFramePass() {
   }
   // Wraps after 2^31 frames (over a year at 60 Hz) instead of overflowing.
   frameCount = static_cast<int32_t>(static_cast<uint32_t>(frameCount) + 1u);
-  SampleInput();
-  ClearBackBuffer(nullptr);
+  windowSwitches = {};
+  SampleInput(input);
   if (actions.windowToggle == 1) {
     ToggleWindowMode();
   }
-  const int32_t index = screen;
-  if (index >= 0 && index < kHandlerCount && kHandlers[index] != nullptr) {
-    kHandlers[index]();
+  if (const ScreenHandlers* handlers = HandlersOf(screen)) {
+    handlers->update();
   }
+  return true;
+}
+
+void DrawFrame(Screen shown) {
+  ClearBackBuffer(nullptr);
+  if (const ScreenHandlers* handlers = HandlersOf(shown)) {
+    handlers->draw();
+  }
+}
+
+bool RunFramePass() {
+  // The pump before it has waited for the pass's time and taken the
+  // window's events: keys, rules, picture, present.
+  const FrameInput input = ReadFrameInput();
+  const Screen shown = screen;
+  if (!UpdateFrame(input)) {
+    return false;
+  }
+  DrawFrame(shown);
   PresentFrame();
   return true;
 }
 
-int32_t RunGame() {
+int32_t RunGame(const RunOptions& options) {
   if (StartGame() != 0) {
     return -1;
   }
+  const uint32_t seed = options.replay != nullptr ? options.replay->seed : RandomSeed();
+  SeedRandom(seed);
+  SeedDecoration(seed);
+  if (options.record) {
+    BeginRecording(seed);
+  }
+  RunEnd end = RunEnd::kWindowClosed;
+  bool departed = false;
+  // Each pass: wait for its time and take the window's events, read the
+  // keys, run the rules, draw, present.
   while (PumpWindowEvents() == 0) {
-    if (!RunFramePass()) {
+    FrameInput input = ReadFrameInput();
+    if (options.replay != nullptr && input.escape == 0) {
+      FrameInput recorded{};
+      if (!NextRecordedFrame(recorded)) {
+        break;
+      }
+      input.held = recorded.held;
+    }
+    const Screen shown = screen;
+    if (!UpdateFrame(input)) {
+      end = input.escape != 0 ? RunEnd::kEscape : RunEnd::kQuitItem;
       break;
     }
+    if (options.record) {
+      RecordFrame(input);
+    }
+    char what[kRecordingTextSize];
+    if (options.replay != nullptr && !departed && !CheckRecordedFrame(what)) {
+      std::fprintf(stderr, "skorvel-blimet: the game departs from its recording at frame %d: %s\n",
+                   frameCount, what);
+      departed = true;
+    }
+    DrawFrame(shown);
+    PresentFrame();
   }
+  EndRecording(end);
   PlatformEnd();
   return 0;
 }

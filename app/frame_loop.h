@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "app/input.h"
+#include "app/recording.h"
 #include "state/frame.h"
 
 // Every record with run lifetime back to its first value, from each owner's
@@ -12,9 +14,26 @@ void ResetRunState();
 // assets, title tune. -1 when the platform refused to start (nothing loaded,
 // nothing to end).
 int32_t StartGame();
-// One pass of the frame loop, from the Escape test to PresentFrame. false when
-// the loop must end (Escape held or quitRequested): that pass draws nothing.
+// The rules of one pass, from the Escape test to the screen's update: false,
+// changing nothing, when the loop must end (Escape held or quitRequested).
+// Depends on the records and `input` alone, never on what is drawn, so a
+// recording of the inputs plays the same game again with or without a window.
+bool UpdateFrame(const FrameInput& input);
+// The picture of the pass whose rules just ran: the back buffer cleared, then
+// the screen `shown` drawn whole, back to front. `shown` is the screen the
+// pass began on: a screen that hands over to another draws its own last frame.
+void DrawFrame(Screen shown);
+// One pass as the loop runs it: input read, rules, picture, present. false
+// when the loop must end: that pass draws nothing.
 bool RunFramePass();
+// Where a run's frames come from and where they go.
+struct RunOptions {
+  // Each frame goes into the recording that OpenRecording opened.
+  bool record;
+  // The frames come from the replay that OpenReplay opened, this its
+  // header, and the run ends with them; only Escape and the window are live.
+  const RecordingInfo* replay;
+};
 // The whole program: StartGame, passes while the window is open, PlatformEnd.
 // 0 after a normal end, -1 when the platform failed to start.
-int32_t RunGame();
+int32_t RunGame(const RunOptions& options = {});

@@ -6,39 +6,61 @@
 
 namespace {
 
+// The bit of `held` for a key or a pad bit; 0 for one not listened to.
+constexpr uint32_t KeyBit(int32_t code) {
+  for (size_t i = 0; i < std::size(kListenedKeys); ++i) {
+    if (kListenedKeys[i] == code) return 1u << i;
+  }
+  return 0;
+}
+
+constexpr uint32_t PadBit(int32_t bit) {
+  for (size_t i = 0; i < std::size(kListenedPad); ++i) {
+    if (kListenedPad[i] == bit) return 1u << (kPadShift + i);
+  }
+  return 0;
+}
+
 struct Binding {
   int32_t ActionCounters::*counter;
-  int32_t padBit;  // 0: no pad button
-  // An action with a single key names it twice.
-  int32_t key;
-  int32_t otherKey;
+  uint32_t bits;  // active while any of these is held
 };
 
 // In the order the actions are sampled.
 constexpr Binding kBindings[] = {
-    {&ActionCounters::left, kPadLeft, kKeyLeft, kKeyLeft},
-    {&ActionCounters::up, kPadUp, kKeyUp, kKeyUp},
-    {&ActionCounters::right, kPadRight, kKeyRight, kKeyRight},
-    {&ActionCounters::down, kPadDown, kKeyDown, kKeyDown},
-    {&ActionCounters::confirm, kPadButton2, kKeyZ, kKeyZ},
-    {&ActionCounters::cancel, kPadButton1, kKeyX, kKeyBackspace},
-    {&ActionCounters::hold, kPadButton6, kKeySpace, kKeySpace},
-    {&ActionCounters::cameraToggle, kPadButton7, kKeyLeftShift, kKeyLeftShift},
-    {&ActionCounters::pause, kPadButton8, kKeyEnter, kKeyEnter},
-    {&ActionCounters::windowToggle, 0, kKeyTab, kKeyTab},
-    {&ActionCounters::gridToggle, 0, kKeyG, kKeyG},
+    {&ActionCounters::left, PadBit(kPadLeft) | KeyBit(kKeyLeft)},
+    {&ActionCounters::up, PadBit(kPadUp) | KeyBit(kKeyUp)},
+    {&ActionCounters::right, PadBit(kPadRight) | KeyBit(kKeyRight)},
+    {&ActionCounters::down, PadBit(kPadDown) | KeyBit(kKeyDown)},
+    {&ActionCounters::confirm, PadBit(kPadButton2) | KeyBit(kKeyZ)},
+    {&ActionCounters::cancel, PadBit(kPadButton1) | KeyBit(kKeyX) | KeyBit(kKeyBackspace)},
+    {&ActionCounters::hold, PadBit(kPadButton6) | KeyBit(kKeySpace)},
+    {&ActionCounters::cameraToggle, PadBit(kPadButton7) | KeyBit(kKeyLeftShift)},
+    {&ActionCounters::pause, PadBit(kPadButton8) | KeyBit(kKeyEnter)},
+    {&ActionCounters::windowToggle, KeyBit(kKeyTab)},
+    {&ActionCounters::gridToggle, KeyBit(kKeyG)},
 };
 
 char keyBuffer[kKeyCount];
 
 }  // namespace
 
-void SampleInput() {
+FrameInput ReadFrameInput() {
+  FrameInput input{0, KeyIsDown(kKeyEscape) != 0 ? 1 : 0};
   const int32_t pad = ReadPadButtons(1);
   ReadAllKeys(keyBuffer);
+  for (size_t i = 0; i < std::size(kListenedKeys); ++i) {
+    if (keyBuffer[kListenedKeys[i]] != 0) input.held |= 1u << i;
+  }
+  for (size_t i = 0; i < std::size(kListenedPad); ++i) {
+    if ((pad & kListenedPad[i]) != 0) input.held |= 1u << (kPadShift + i);
+  }
+  return input;
+}
+
+void SampleInput(const FrameInput& input) {
   for (const Binding& binding : kBindings) {
-    const bool active = (pad & binding.padBit) != 0 || keyBuffer[binding.key] != 0 ||
-                        keyBuffer[binding.otherKey] != 0;
+    const bool active = (input.held & binding.bits) != 0;
     int32_t& counter = actions.*binding.counter;
     // A counter held for 2^31 frames stays at its largest value rather than
     // overflowing into a fresh "pressed".

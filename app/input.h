@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "state/actions.h"
 
@@ -36,6 +37,30 @@ enum PadBit : int32_t {
   kPadButton8 = 0x1000,
 };
 
+// What one pass read of the keyboard and the first pad: everything the
+// rules take from the player. A recording keeps it as it is, so the layout
+// of `held` is part of the recording format.
+struct FrameInput {
+  uint32_t held;   // bit i: the key kListenedKeys[i]; bit kPadShift + i: pad bit kListenedPad[i]
+  int32_t escape;  // 1 while Escape is down: the loop ends
+};
+
+constexpr int32_t kListenedKeys[] = {
+    kKeyLeft,      kKeyUp,    kKeyRight,     kKeyDown,  kKeyZ,   kKeyX,
+    kKeyBackspace, kKeySpace, kKeyLeftShift, kKeyEnter, kKeyTab, kKeyG,
+};
+constexpr int32_t kListenedPad[] = {
+    kPadLeft,    kPadUp,      kPadRight,   kPadDown,    kPadButton2,
+    kPadButton1, kPadButton6, kPadButton7, kPadButton8,
+};
+constexpr int32_t kPadShift = 16;
+// Every bit `held` can have.
+constexpr uint32_t kHeldMask =
+    ((1u << std::size(kListenedKeys)) - 1u) | (((1u << std::size(kListenedPad)) - 1u) << kPadShift);
+
+// Called by the frame loop at the start of each pass: Escape, then the pad
+// once, then the keyboard once.
+FrameInput ReadFrameInput();
 // Called by the frame loop once per pass, after frameCount grows and before
-// the screen handler runs. Reads the pad once, then the keyboard once.
-void SampleInput();
+// the screen handler runs: folds the input into the action counters.
+void SampleInput(const FrameInput& input);

@@ -75,6 +75,13 @@ bool EnterDirectory(const char* path) {
   return ToWide(path, wide) && _wchdir(wide) == 0;
 }
 
+std::FILE* OpenFile(const char* path, const char* mode) {
+  wchar_t wide[kDataPathSize];
+  wchar_t wideMode[kDataPathSize];
+  if (!ToWide(path, wide) || !ToWide(mode, wideMode)) return nullptr;
+  return _wfopen(wide, wideMode);
+}
+
 void UseParentConsole() {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (out != nullptr && out != INVALID_HANDLE_VALUE) return;
@@ -109,6 +116,8 @@ bool LinkTarget(const char* link, char (&out)[kDataPathSize]) {
 bool ProgramPath(char (&out)[kDataPathSize]) { return LinkTarget("/proc/self/exe", out); }
 
 bool EnterDirectory(const char* path) { return chdir(path) == 0; }
+
+std::FILE* OpenFile(const char* path, const char* mode) { return std::fopen(path, mode); }
 
 void UseParentConsole() {}
 

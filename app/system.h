@@ -4,6 +4,8 @@
 // folder named "Spieler ü" or "ゲーム" is found and entered like any other.
 #pragma once
 
+#include <cstdio>
+
 #include "app/data_root.h"
 
 // Whether `path` names a folder.
@@ -19,6 +21,8 @@ bool LinkTarget(const char* link, char (&out)[kDataPathSize]);
 #endif
 // Makes `path` the working directory; false with errno set when it cannot.
 bool EnterDirectory(const char* path);
+// std::fopen for a UTF-8 path; null with errno set when it cannot.
+std::FILE* OpenFile(const char* path, const char* mode);
 
 // Lets --help and --version be read where the program was started from a
 // console. The Windows game is a windowed program, which gets no console of

@@ -170,3 +170,8 @@ int32_t SetCameraLookAt(Point3 eye, Point3 target);
 // A uniform integer 0..n: floor(u * (n + 1) / 2^32) for a 32-bit MT19937
 // output u. Seeded from the clock when the platform starts.
 int32_t RandomUpTo(int32_t n);
+// Starts RandomUpTo's generator again from `seed`, so that the same seed
+// brings the same numbers on every system. Also before PlatformInit.
+void SeedRandom(uint32_t seed);
+// The seed RandomUpTo's generator last started from.
+uint32_t RandomSeed();

@@ -1,6 +1,7 @@
 #include "render/blocks.h"
 
 #include "platform/platform.h"
+#include "render/decoration.h"
 #include "state/frame.h"
 
 namespace {
@@ -36,7 +37,7 @@ KindColourPair KindColours(int32_t kind) {
   // consumes a random number on a flash frame.
   int32_t a = kSteadyLevel;
   if (frameCount % 16 == 0) {
-    a = kFlashBase + RandomUpTo(kFlashSpread);
+    a = kFlashBase + DecorationUpTo(kFlashSpread);
   }
   switch (kind) {
     case 1:

@@ -3,6 +3,7 @@
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "render/blocks.h"
+#include "render/decoration.h"
 #include "state/assets.h"
 #include "state/frame.h"
 
@@ -73,9 +74,9 @@ void DrawHud() {
   }
   if (frameCount % 2 == 0) {
     // One component at a time so that the draws are taken in a fixed order.
-    const int32_t red = 64 + RandomUpTo(64);
-    const int32_t green = 64 + RandomUpTo(64);
-    const int32_t blue = 64 + RandomUpTo(64);
+    const int32_t red = 64 + DecorationUpTo(64);
+    const int32_t green = 64 + DecorationUpTo(64);
+    const int32_t blue = 64 + DecorationUpTo(64);
     hudColours.chainColour = MakeColour(red, green, blue);
   }
   const int32_t font = assets.fonts.mediumFont;

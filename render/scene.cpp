@@ -3,6 +3,7 @@
 #include "game/playfield.h"
 #include "platform/platform.h"
 #include "render/blocks.h"
+#include "render/decoration.h"
 #include "state/settings.h"
 
 namespace {
@@ -21,9 +22,9 @@ int32_t GridValueAt(const PieceGrid& grid, int32_t col, int32_t row, int32_t c, 
 void DrawBackPanel(float X, float Y, float Z) {
   const Colour panel = MakeColour(32, 32, 32);
   // Rolled one component at a time so the order of the draws is fixed.
-  const int32_t red = 64 + RandomUpTo(32);
-  const int32_t green = 64 + RandomUpTo(32);
-  const int32_t blue = 64 + RandomUpTo(32);
+  const int32_t red = 64 + DecorationUpTo(32);
+  const int32_t green = 64 + DecorationUpTo(32);
+  const int32_t blue = 64 + DecorationUpTo(32);
   const Colour frame = MakeColour(red, green, blue);
   const float z = Z + kCellSize;
   const float top = Y + kCellSize;

@@ -24,8 +24,11 @@ void LeaveForTitle(TitleTune tune) {
 
 void ToggleWindowMode() {
   FlipFlag(settings.windowed);
-  // The result is not looked at: when the switch is refused the flag is
-  // flipped all the same and a second set of handles is loaded.
-  ChangeWindowMode(settings.windowed);
+  // When the switch is refused the flag is flipped all the same and a second
+  // set of handles is loaded; only a recording notes the refusal.
+  if (ChangeWindowMode(settings.windowed) != 0 && windowSwitches.count < 31) {
+    windowSwitches.refused |= 1 << windowSwitches.count;
+  }
+  if (windowSwitches.count < INT32_MAX) ++windowSwitches.count;
   LoadImagesAndFonts();
 }

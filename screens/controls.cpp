@@ -43,7 +43,9 @@ void UpdateControls() {
   if (actions.up == 1) {
     StepCursor(controlsScreen.controlsCursor, -1, kMenuItems);
   }
+}
 
+void DrawControls() {
   DrawImage(0, 0, assets.images.bg04, 0);
   DrawImage(0, 0, controlsScreen.showPad != 0 ? assets.images.controller : assets.images.keyBoard,
             1);

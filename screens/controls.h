@@ -15,4 +15,7 @@ constexpr ControlsScreen kInitialControlsScreen{0, 0};
 
 extern ControlsScreen controlsScreen;
 
+// The menu's keys: the picture to show, or back to the title.
 void UpdateControls();
+// The background, the chosen picture and the menu.
+void DrawControls();

@@ -24,7 +24,8 @@ struct CreditPage {
 
 // The blanks leading "　Tavrek" and "　ゲームライブラリ Halvek" are
 // ideographic spaces (U+3000), as wide as one Japanese character.
-constexpr CreditPage kPages[5] = {
+constexpr int32_t kPageCount = 5;
+constexpr CreditPage kPages[kPageCount] = {
     {600, {{100, 100, "企画/製作"}, {100, 160, "\u3000Tavrek"}}},
     {900, {{100, 100, "背景デザイン Zirrow"}, {0, 0, nullptr}}},
     {1200, {{100, 100, "音楽 Quillomar"}, {100, 160, "効果音 Drossalゲーム事業部"}}},
@@ -40,9 +41,6 @@ void Leave() {
 }  // namespace
 
 void UpdateEnding() {
-  DrawImage(0, 0, assets.images.bg00, 0);
-  const Colour grey = MakeColour(200, 200, 200);
-  DrawTextWithFont(460, 445, "♪フィナーレ", grey, assets.fonts.smallFont, 0, 0);
   if (endingScreen.endingStart == 0) {
     endingScreen.endingStart = frameCount;
   }
@@ -51,24 +49,29 @@ void UpdateEnding() {
   // the page lengths to endingStart would overflow there).
   const uint32_t t =
       static_cast<uint32_t>(frameCount) - static_cast<uint32_t>(endingScreen.endingStart);
-  const CreditPage* page = nullptr;
-  for (const CreditPage& candidate : kPages) {
-    if (t < candidate.until) {
-      page = &candidate;
+  endingScreen.shownPage = -1;
+  for (int32_t i = 0; i < kPageCount; ++i) {
+    if (t < kPages[i].until) {
+      endingScreen.shownPage = i;
       break;
     }
   }
-  if (page == nullptr) {
+  // Cut short by the pause key, the page is still shown on this frame.
+  if (endingScreen.shownPage < 0 || actions.pause == 1) {
     Leave();
+  }
+}
+
+void DrawEnding() {
+  DrawImage(0, 0, assets.images.bg00, 0);
+  const Colour grey = MakeColour(200, 200, 200);
+  DrawTextWithFont(460, 445, "♪フィナーレ", grey, assets.fonts.smallFont, 0, 0);
+  if (endingScreen.shownPage < 0 || endingScreen.shownPage >= kPageCount) {
     return;
   }
-  for (const CreditLine& line : page->lines) {
+  for (const CreditLine& line : kPages[endingScreen.shownPage].lines) {
     if (line.text != nullptr) {
       DrawTextWithFont(line.x, line.y, line.text, grey, assets.fonts.mediumFont, 0, 0);
     }
-  }
-  // Cuts the roll short; this frame's page has already been drawn.
-  if (actions.pause == 1) {
-    Leave();
   }
 }

@@ -11,6 +11,9 @@ void UpdateGameOver() {
   if (actions.confirm == 2) {
     LeaveForTitle(TitleTune::kRestart);
   }
+}
+
+void DrawGameOver() {
   DrawImage(0, 0, assets.images.bg01, 0);
   DrawTextWithFont(160, 200, "GAME OVER", MakeColour(100, 100, 100), assets.fonts.largeFont, 0, 0);
 }

@@ -1,6 +1,7 @@
 #include "screens/menu_list.h"
 
 #include "platform/platform.h"
+#include "render/decoration.h"
 #include "state/assets.h"
 #include "state/frame.h"
 
@@ -26,7 +27,7 @@ void DrawMenuList(int32_t selected, const Menu& menu, int32_t x, int32_t y) {
   // Rolled on even frames only, so the flicker changes at most every other
   // frame; a menu first drawn on an odd frame shows its selection in black.
   if (frameCount % 2 == 0) {
-    const int32_t g = RandomUpTo(64) + 64;
+    const int32_t g = DecorationUpTo(64) + 64;
     menuHighlight.highlightColour = MakeColour(g, g, g);
   }
   const int32_t font = assets.fonts.mediumFont;

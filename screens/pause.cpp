@@ -15,6 +15,9 @@ void UpdatePause() {
     PlayWaiting(assets.sounds.gasa);
     screen = kPlay;
   }
+}
+
+void DrawPause() {
   // The well and previews stay hidden while paused; the playfield, the lock
   // timer and the music are left exactly as they were.
   DrawImage(0, 0, assets.images.bg01, 0);

@@ -209,6 +209,9 @@ void UpdatePlay() {
   Hold();
   PauseCameraAndGridKeys();
   UpdateGhost();
+}
+
+void DrawPlay() {
   SetCameraLookAt(playScreen.cameraPos, kCameraTarget);
   DrawPlayView();
 }

@@ -15,9 +15,11 @@ constexpr PlayScreen kInitialPlayScreen{kCameraHome};
 extern PlayScreen playScreen;
 
 // Lock delay, gravity, drops, sideways moves, turns, hold, the pause, camera
-// and grid keys, the ghost and the camera, then the whole play screen drawn
-// back to front. Called by the frame loop while the screen is kPlay.
+// and grid keys, the ghost and the camera. Called by the frame loop while the
+// screen is kPlay.
 void UpdatePlay();
+// The whole play screen back to front, seen from the camera.
+void DrawPlay();
 
 // Locks the active piece where it stands (LockPiece) and acts on the report:
 // the lock and clear sounds, each waited for, and at the end of a game the

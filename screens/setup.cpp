@@ -133,7 +133,9 @@ void UpdateSetup() {
   } else if (actions.right == 1) {
     Adjust(1);
   }
+}
 
+void DrawSetup() {
   DrawPlayView();
   DrawMenuList(setupScreen.setupCursor, LabelledMenu(), 250, 120);
 }

@@ -14,4 +14,7 @@ constexpr SetupScreen kInitialSetupScreen{0};
 
 extern SetupScreen setupScreen;
 
+// The menu's keys: the settings, GAME START or back to the title.
 void UpdateSetup();
+// The empty play view and the menu with the settings as they now stand.
+void DrawSetup();

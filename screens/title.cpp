@@ -1,6 +1,7 @@
 #include "screens/title.h"
 
 #include "platform/platform.h"
+#include "render/decoration.h"
 #include "screens/common.h"
 #include "screens/menu_list.h"
 #include "screens/music.h"
@@ -117,29 +118,43 @@ void HandleOptionMenu() {
 }  // namespace
 
 void UpdateTitle() {
-  DrawImage(0, 0, assets.images.bg02, 0);
-  // The name's colour flickers only while the prompt waits; after the first
-  // confirm it keeps the last roll for the rest of the run.
-  if (frameCount % 2 == 0 && titleScreen.titlePhase == kPressZ) {
-    for (int32_t& component : titleScreen.titleRgb) {
-      component = RandomUpTo(96) + 64;
-    }
-  }
-  DrawName();
-  DrawImage(420, 40, assets.images.pieceT, 1);
-  DrawTextWithFont(160, 440, "(C) 2026 Skorvel Blimet team", MakeColour(200, 200, 200),
-                   assets.fonts.smallFont, 0, 0);
-
-  // The frame finishes in the phase it began in, so a menu change shows on
-  // the next frame.
-  const int32_t phase = titleScreen.titlePhase;
-  switch (phase) {
+  // The frame shows the phase it began in, so a menu change shows on the
+  // next frame.
+  titleScreen.shownPhase = titleScreen.titlePhase;
+  switch (titleScreen.titlePhase) {
     case kPressZ:
       if (actions.confirm == 1) {
         // Waits for the chime: the whole game stands still meanwhile.
         PlayWaiting(assets.sounds.pikoon);
         titleScreen.titlePhase = kMainMenu;
       }
+      break;
+    case kMainMenu:
+      HandleMainMenu();
+      break;
+    case kOptionMenu:
+      HandleOptionMenu();
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawTitle() {
+  DrawImage(0, 0, assets.images.bg02, 0);
+  // The name's colour flickers only while the prompt waits; after the first
+  // confirm it keeps the last roll for the rest of the run.
+  if (frameCount % 2 == 0 && titleScreen.shownPhase == kPressZ) {
+    for (int32_t& component : titleScreen.titleRgb) {
+      component = DecorationUpTo(96) + 64;
+    }
+  }
+  DrawName();
+  DrawImage(420, 40, assets.images.pieceT, 1);
+  DrawTextWithFont(160, 440, "(C) 2026 Skorvel Blimet team", MakeColour(200, 200, 200),
+                   assets.fonts.smallFont, 0, 0);
+  switch (titleScreen.shownPhase) {
+    case kPressZ:
       if (frameCount % 24 < 16) {
         const int32_t font = assets.fonts.mediumFont;
         DrawTextWithFont(208, 278, "PUSH Z BUTTON !", MakeColour(200, 200, 200), font, 0, 0);
@@ -147,11 +162,9 @@ void UpdateTitle() {
       }
       break;
     case kMainMenu:
-      HandleMainMenu();
       DrawMenuList(titleScreen.titleCursor, kMainMenuItems, kMenuX, kMenuY);
       break;
     case kOptionMenu:
-      HandleOptionMenu();
       DrawMenuList(titleScreen.titleCursor, kOptionMenuItems, kMenuX, kMenuY);
       break;
     default:

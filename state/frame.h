@@ -22,5 +22,14 @@ extern Screen screen;          // written by the handlers
 extern int32_t frameCount;     // loop passes so far; the first frame is frame 1
 extern int32_t quitRequested;  // set by EXIT; the loop ends before the next pass
 
-// The first values: the title, no frame run, no quit.
+// The window switches of the frame that runs: how many, and a bit for each
+// that the platform refused (bit 0 the first). A refused switch changes no
+// rule, as `windowed` flips all the same; recordings keep what happened.
+struct WindowSwitches {
+  int32_t count;
+  int32_t refused;
+};
+extern WindowSwitches windowSwitches;  // cleared as each frame begins
+
+// The first values: the title, no frame run, no quit, no switch.
 void ResetFrameState();

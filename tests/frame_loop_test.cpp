@@ -184,10 +184,10 @@ TEST(WindowMode, TabSwitchesOncePerPressAndReloadsFontsAndPictures) {
   HoldKeys({kKeyTab});
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(settings.windowed, 0);
-  std::vector<FakeOp> expected = {FakeOp::ClearBackBuffer, FakeOp::ChangeWindowMode,
-                                  FakeOp::SelectBackBuffer};
+  std::vector<FakeOp> expected = {FakeOp::ChangeWindowMode, FakeOp::SelectBackBuffer};
   expected.insert(expected.end(), 3, FakeOp::CreateFontToHandle);
   expected.insert(expected.end(), 10, FakeOp::LoadImageFile);
+  expected.push_back(FakeOp::ClearBackBuffer);
   expected.push_back(FakeOp::PresentFrame);
   EXPECT_EQ(RecordedOps(), expected) << "sounds are not loaded again";
 

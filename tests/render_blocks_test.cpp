@@ -33,11 +33,11 @@ TEST(KindColours, EachKindHasItsPairAndNoRollOnOrdinaryFrames) {
   for (int32_t frame : {1, 15, 17, -1}) {
     frameCount = frame;
     for (const KindCase& c : kKinds) {
-      Fake().randomQueue = {7};
+      const DecorationRandom before = decorationRandom;
       const KindColourPair pair = KindColours(c.kind);
       EXPECT_EQ(RgbOf(pair.faceColour), c.face) << "kind " << c.kind << " frame " << frame;
       EXPECT_EQ(RgbOf(pair.lineColour), c.line) << "kind " << c.kind << " frame " << frame;
-      EXPECT_EQ(Fake().randomQueue.size(), 1u) << "nothing rolled on frame " << frame;
+      EXPECT_EQ(RollsSince(before), 0) << "nothing rolled on frame " << frame;
     }
   }
 }
@@ -46,17 +46,18 @@ TEST(KindColours, FlashFramesRollEveryCallEvenForTheGrey) {
   ResetGame();
   for (int32_t frame : {16, 32, 0, -16}) {
     frameCount = frame;
-    Fake().randomQueue = {0, 32, 5};
+    ScriptDecoration({{32, 0}, {32, 32}, {32, 5}});
+    const DecorationRandom start = decorationRandom;
     EXPECT_EQ(RgbOf(KindColours(0).faceColour), (Rgb{100, 100, 100}));
-    EXPECT_EQ(Fake().randomQueue.size(), 2u) << "kind 0 still takes a roll, frame " << frame;
+    EXPECT_EQ(RollsSince(start), 1) << "kind 0 still takes a roll, frame " << frame;
     EXPECT_EQ(RgbOf(KindColours(1).faceColour), (Rgb{100, 252, 252}));
     const KindColourPair six = KindColours(6);
     EXPECT_EQ(RgbOf(six.faceColour), (Rgb{225, 150, 50}));
     EXPECT_EQ(RgbOf(six.lineColour), (Rgb{150, 50, 50})) << "lines never flash";
   }
-  // The fake clamps a roll to its bound, so this is the brightest flash.
+  // The top of the range is the brightest flash.
   frameCount = 16;
-  Fake().randomQueue = {1000};
+  ScriptDecoration({{32, 32}});
   EXPECT_EQ(RgbOf(KindColours(2).faceColour), (Rgb{252, 252, 100}));
 }
 

@@ -49,7 +49,7 @@ TEST(DrawHud, EachRowShowsItsValue) {
   run.best = 56789;
   game.lines = 12;
   game.level = 7;
-  Fake().randomQueue = {9};
+  const DecorationRandom before = decorationRandom;
   DrawHud();
   std::vector<std::string> texts;
   for (const TextDraw& draw : Texts()) {
@@ -60,7 +60,7 @@ TEST(DrawHud, EachRowShowsItsValue) {
       " 56789", " 56789", "LINE 12", "LINE 12", "LEVEL 7", "LEVEL 7",
   };
   EXPECT_EQ(texts, expected);
-  EXPECT_EQ(Fake().randomQueue.size(), 1u) << "no chain, no roll";
+  EXPECT_EQ(RollsSince(before), 0) << "no chain, no roll";
 }
 
 TEST(DrawHud, ChainColourRolledOnEvenFramesOnly) {
@@ -74,23 +74,23 @@ TEST(DrawHud, ChainColourRolledOnEvenFramesOnly) {
   // Shown first on an odd frame: black until the next even frame, then each
   // even frame rolls and each odd frame keeps the last roll.
   const Step steps[] = {
-      {101, {}, {0, 0, 0}},
-      {102, {0, 64, 10}, {64, 128, 74}},
-      {103, {}, {64, 128, 74}},
-      {104, {1000, 1000, 1000}, {128, 128, 128}},  // the fake clamps to the bound
+      {101, {}, {0, 0, 0}},           {102, {0, 64, 10}, {64, 128, 74}},
+      {103, {}, {64, 128, 74}},       {104, {64, 64, 64}, {128, 128, 128}},
       {106, {1, 2, 3}, {65, 66, 67}},
   };
   for (const Step& step : steps) {
     frameCount = step.frame;
     Fake().calls.clear();
-    Fake().randomQueue.assign(step.rolls.begin(), step.rolls.end());
-    Fake().randomQueue.push_back(50);  // must stay unrolled
+    if (step.rolls.size() == 3) {
+      ScriptDecoration({{64, step.rolls[0]}, {64, step.rolls[1]}, {64, step.rolls[2]}});
+    }
+    const DecorationRandom before = decorationRandom;
     DrawHud();
     const std::vector<TextDraw> texts = Texts();
     ASSERT_EQ(texts.size(), 14u);
     EXPECT_EQ(texts[12], (TextDraw{"CHAIN 2", 458, 418, {200, 200, 200}})) << step.frame;
     EXPECT_EQ(texts[13], (TextDraw{"CHAIN 2", 460, 420, step.top})) << step.frame;
-    EXPECT_EQ(Fake().randomQueue.size(), 1u) << step.frame;
+    EXPECT_EQ(RollsSince(before), static_cast<int32_t>(step.rolls.size())) << step.frame;
   }
 
   // A later chain starts in the colour last rolled, even on an odd frame.

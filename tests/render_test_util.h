@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
+#include "render/decoration.h"
 
 struct Rgb {
   int32_t r, g, b;
@@ -68,4 +70,58 @@ inline std::vector<FrontFace> FrontFaces(const std::vector<FakeCall>& calls, flo
     }
   }
   return out;
+}
+
+// One roll of the decoration's generator: its range and the value wanted.
+struct Roll {
+  int32_t range;
+  int32_t value;
+};
+
+// Puts the decoration's generator where its next rolls come out as these
+// values, found by trying states in turn, so that a test can choose the
+// colours a frame flickers to. Values past a range stand for its top.
+inline void ScriptDecoration(std::initializer_list<Roll> rolls) {
+  for (uint32_t state = 1;; ++state) {
+    decorationRandom.state = state;
+    bool all = true;
+    for (const Roll& roll : rolls) {
+      const int32_t want = roll.value < roll.range ? roll.value : roll.range;
+      if (DecorationUpTo(roll.range) != want) {
+        all = false;
+        break;
+      }
+    }
+    if (all) {
+      decorationRandom.state = state;
+      return;
+    }
+  }
+}
+
+// The next rolls of the decoration's generator in these ranges, leaving it
+// where it stands.
+inline std::vector<int32_t> NextRolls(std::initializer_list<int32_t> ranges) {
+  const DecorationRandom saved = decorationRandom;
+  std::vector<int32_t> values;
+  for (int32_t range : ranges) values.push_back(DecorationUpTo(range));
+  decorationRandom = saved;
+  return values;
+}
+
+// How many rolls the decoration's generator has made since it stood at
+// `from`; -1 for more than 64.
+inline int32_t RollsSince(DecorationRandom from) {
+  const DecorationRandom now = decorationRandom;
+  decorationRandom = from;
+  int32_t rolls = -1;
+  for (int32_t k = 0; k <= 64; ++k) {
+    if (decorationRandom.state == now.state) {
+      rolls = k;
+      break;
+    }
+    DecorationUpTo(0);
+  }
+  decorationRandom = now;
+  return rolls;
 }

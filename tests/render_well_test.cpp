@@ -119,13 +119,14 @@ TEST(DrawWell, PanelWithAFrameRolledOnEveryCall) {
     int32_t red, green, blue;
     Rgb frame;
   };
-  // The fake clamps a roll to its bound, so the last is the brightest frame.
+  // The last is the brightest frame.
   for (const Roll& roll : {Roll{0, 32, 10, {64, 96, 74}}, Roll{5, 6, 7, {69, 70, 71}},
-                           Roll{1000, 1000, 1000, {96, 96, 96}}}) {
-    Fake().randomQueue = {roll.red, roll.green, roll.blue};
+                           Roll{32, 32, 32, {96, 96, 96}}}) {
+    ScriptDecoration({{32, roll.red}, {32, roll.green}, {32, roll.blue}});
+    const DecorationRandom before = decorationRandom;
     const std::vector<FakeCall> calls = DrawGameWell();
     ASSERT_EQ(calls.size(), 6u) << "an empty well is just its panel";
-    EXPECT_TRUE(Fake().randomQueue.empty());
+    EXPECT_EQ(RollsSince(before), 3);
     const float top = 454.0f, bottom = -26.0f, left = 200.0f, right = 440.0f;
     const Point3 expected[6][2] = {
         {{left, top, kBack}, {right, top, kBack}},
@@ -259,14 +260,16 @@ TEST(DrawWell, EveryFaceGroupFlashesOnItsOwnRoll) {
   frameCount = 48;
   game.board[0][0] = 1;
   // The panel's frame takes three rolls, then each face group one.
-  Fake().randomQueue = {0, 0, 0, 1, 2, 3};
+  const std::vector<int32_t> rolls = NextRolls({32, 32, 32, 32, 32, 32});
+  const DecorationRandom before = decorationRandom;
   const std::vector<FakeCall> calls = DrawGameWell();
   const std::vector<FakeCall> triangles = FakeCallsOf(FakeOp::DrawTriangle);
   ASSERT_EQ(triangles.size(), 2u + 10u);
-  EXPECT_EQ(RgbOf(triangles[2].colour), (Rgb{100, 221, 221})) << "sides";
-  EXPECT_EQ(RgbOf(triangles[6].colour), (Rgb{100, 222, 222})) << "top and bottom";
-  EXPECT_EQ(RgbOf(triangles[10].colour), (Rgb{100, 223, 223})) << "front";
-  EXPECT_TRUE(Fake().randomQueue.empty());
+  EXPECT_EQ(RgbOf(triangles[2].colour), (Rgb{100, 220 + rolls[3], 220 + rolls[3]})) << "sides";
+  EXPECT_EQ(RgbOf(triangles[6].colour), (Rgb{100, 220 + rolls[4], 220 + rolls[4]}))
+      << "top and bottom";
+  EXPECT_EQ(RgbOf(triangles[10].colour), (Rgb{100, 220 + rolls[5], 220 + rolls[5]})) << "front";
+  EXPECT_EQ(RollsSince(before), 6);
 }
 
 // The tests above draw the well at the game's origin by hand; the play view

@@ -19,6 +19,7 @@
 #include "state/assets.h"
 #include "state/settings.h"
 #include "tests/harness.h"
+#include "tests/render_test_util.h"
 #include "tests/screens_support.h"
 
 namespace {
@@ -236,32 +237,27 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 }  // namespace
 
 TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
-  const auto queue = [](std::initializer_list<int32_t> values) {
-    Fake().randomQueue.insert(Fake().randomQueue.end(), values);
+  // The name's colour rolls three times in 0..96, a menu's highlight once in
+  // 0..64; a value past the top stands for the top.
+  const auto name = [](int32_t r, int32_t g, int32_t b) {
+    ScriptDecoration({{96, r}, {96, g}, {96, b}});
   };
-  // Random values past the top of a range are clamped to it, so a queued
-  // 97 for RandomUpTo(96) shows the top of the title's colour range.
+  const auto highlight = [](int32_t g) { ScriptDecoration({{64, g}}); };
   const std::vector<PictureCase> cases = {
       {"title prompt on an even frame rolls the name's colour",
-       [&] {
-         queue({97, 0, 41});
-       },
+       [&] { name(97, 0, 41); },
        10,
        {},
        false,
        Join({TitleTop("#a04069"), kPrompt})},
       {"title prompt: Z waits for the chime before the prompt is drawn",
-       [&] {
-         queue({64, 64, 64});
-       },
+       [&] { name(64, 64, 64); },
        15,
        {kKeyZ},
        false,
-       Join({TitleTop("#808080"), {"sound pikoon wait"}, kPrompt})},
+       Join({{"sound pikoon wait"}, TitleTop("#808080"), kPrompt})},
       {"title prompt hidden on frames 16..23 of 24",
-       [&] {
-         queue({0, 0, 0});
-       },
+       [&] { name(0, 0, 0); },
        41,
        {},
        false,
@@ -273,7 +269,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
          titleScreen.titleRgb[0] = 100;
          titleScreen.titleRgb[1] = 110;
          titleScreen.titleRgb[2] = 120;
-         queue({65});
+         highlight(65);
        },
        20,
        {},
@@ -291,14 +287,14 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"option menu: down, and an odd frame keeps the highlight",
        [&] {
          titleScreen.titlePhase = kOptionMenu;
-         queue({0});
+         highlight(0);
        },
        7,
        {kKeyDown},
        false,
-       Join({TitleTop("#000000"),
+       Join({{"sound cursor background"},
+             TitleTop("#000000"),
              {
-                 "sound cursor background",
                  "text medium 248,218 'WINDOW MODE' #c8c8c8",
                  "text medium 250,220 'WINDOW MODE' #646464",
                  "text medium 248,258 'CONTROLL' #c8c8c8",
@@ -311,7 +307,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
        [&] {
          screen = kControls;
          controlsScreen.controlsCursor = 1;
-         queue({10});
+         highlight(10);
        },
        40,
        {kKeyZ},
@@ -332,7 +328,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
        [&] {
          screen = kControls;
          controlsScreen.controlsCursor = 1;
-         queue({10});
+         highlight(10);
        },
        40,
        {kKeyZ, kKeyX},
@@ -353,7 +349,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
       {"controls: up moves the cursor before anything is drawn",
        [&] {
          screen = kControls;
-         queue({10});
+         highlight(10);
        },
        40,
        {kKeyUp},
@@ -374,7 +370,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
        [&] {
          screen = kSetup;
          setupScreen.setupCursor = 2;
-         queue({65});
+         highlight(65);
        },
        10,
        {kKeyRight},
@@ -404,7 +400,7 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
          setupScreen.setupCursor = 1;
          settings.cameraFollow = 1;
          settings.musicChoice = 0;
-         queue({65});
+         highlight(65);
        },
        10,
        {kKeyZ, kKeyX},
@@ -475,8 +471,9 @@ TEST(ScreenPictures, EachMenuScreenDrawsAndSoundsInItsOrder) {
        10,
        {kKeyEnter},
        false,
-       {"image bg00 0,0", "text small 460,445 '♪フィナーレ' #c8c8c8",
-        "text medium 100,100 '背景デザイン Zirrow' #c8c8c8", "music " + std::string(kTitleTune)}},
+       {"music " + std::string(kTitleTune), "image bg00 0,0",
+        "text small 460,445 '♪フィナーレ' #c8c8c8",
+        "text medium 100,100 '背景デザイン Zirrow' #c8c8c8"}},
   };
   for (const PictureCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "state/assets.h"
 #include "state/settings.h"
 #include "tests/harness.h"
+#include "tests/render_test_util.h"
 #include "tests/screens_support.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
   EXPECT_TRUE(ImageDraws(assets.images.cursor).empty()) << "no cursor while the prompt waits";
 
   // Even frames roll red, green and blue, in that order.
-  Fake().randomQueue = {10, 20, 30};
+  ScriptDecoration({{96, 10}, {96, 20}, {96, 30}});
   ASSERT_TRUE(StepFrame());
   ExpectNameCopies(MakeColour(74, 84, 94));
 
@@ -82,7 +83,7 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
     EXPECT_EQ(PromptShown(), frameCount % 24 < 16) << frameCount;
   }
 
-  Fake().randomQueue = {1, 2, 3};
+  ScriptDecoration({{96, 1}, {96, 2}, {96, 3}});
   // Z on frame 24: the chime waits, the prompt is still drawn, no menu yet.
   HoldKeys({kKeyZ});
   ASSERT_TRUE(StepFrame());
@@ -105,7 +106,7 @@ TEST(TitleScreen, FromTheFirstFrameThroughThePromptToTheMainMenu) {
   EXPECT_EQ(LabelColour("OPTION"), MakeColour(100, 100, 100));
 
   // From now on even frames roll the highlight, never the name again.
-  Fake().randomQueue = {5};
+  ScriptDecoration({{64, 5}});
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(LabelColour("MAIN GAME"), MakeColour(69, 69, 69));
   ASSERT_TRUE(StepFrame());

@@ -36,3 +36,13 @@ int32_t DrawFormatWithFont(int32_t x, int32_t y, Colour colour, int32_t font, co
   va_end(args);
   return DrawTextWithFont(x, y, buffer, colour, font, 0, 0);
 }
+
+void StartGenerator(SeededGenerator& random, uint32_t seed) {
+  random.generator.seed(seed);
+  random.seed = seed;
+}
+
+int32_t DrawFromGenerator(SeededGenerator& random, int32_t n) {
+  // Drawn even when n has no range, so that every call moves the generator on.
+  return ScaleToRange(static_cast<uint32_t>(random.generator()), n);
+}

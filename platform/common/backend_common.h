@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <numbers>
+#include <random>
 
 #include "platform/platform.h"
 
@@ -16,6 +17,16 @@ float DefaultEyeDistance();
 constexpr float kFieldOfViewY = std::numbers::pi_v<float> / 3.0f;
 Point3 DefaultViewEye();
 Point3 DefaultViewTarget();
+
+// RandomUpTo's generator and the seed it started from: the standard's
+// MT19937, whose numbers for a seed are the same on every system and library.
+struct SeededGenerator {
+  std::mt19937 generator;
+  uint32_t seed;
+};
+void StartGenerator(SeededGenerator& random, uint32_t seed);
+// The next number, scaled to 0..n as RandomUpTo's are.
+int32_t DrawFromGenerator(SeededGenerator& random, int32_t n);
 
 // RandomUpTo's scaling of a 32-bit generator output u to 0..n:
 // floor(u * (n + 1) / 2^32). 0 for n <= 0, which has no range to draw from.

@@ -312,5 +312,9 @@ int32_t RandomUpTo(int32_t n) {
     if (value > n) value = n;
     return value;
   }
-  return ScaleToRange(fake.rng(), n);
+  return DrawFromGenerator(fake.random, n);
 }
+
+void SeedRandom(uint32_t seed) { StartGenerator(Fake().random, seed); }
+
+uint32_t RandomSeed() { return Fake().random.seed; }

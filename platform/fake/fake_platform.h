@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/backend_common.h"
 #include "platform/platform.h"
 
 enum class FakeOp {
@@ -103,9 +104,9 @@ struct FakePlatform {
   int32_t pumps = 0;
 
   // Random numbers: queued values are returned first (clamped to 0..n), then
-  // the generator's.
+  // the generator's, which starts from 12345 until SeedRandom says otherwise.
   std::deque<int32_t> randomQueue;
-  std::mt19937 rng{12345u};
+  SeededGenerator random{std::mt19937{12345u}, 12345u};
 };
 
 // The one fake instance.

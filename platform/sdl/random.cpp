@@ -5,28 +5,25 @@
 
 #include <chrono>
 #include <cstdint>
-#include <random>
 
 #include "platform/common/backend_common.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
-#include "platform/sdl/sdl_probe.h"
 
 namespace {
 
-std::mt19937 generator;
+SeededGenerator generator;
 
 }  // namespace
 
 void SeedRandomFromClock() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  generator.seed(
+  SeedRandom(
       static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
 }
 
-void ProbeSeedRandom(uint32_t seed) { generator.seed(seed); }
+void SeedRandom(uint32_t seed) { StartGenerator(generator, seed); }
 
-int32_t RandomUpTo(int32_t n) {
-  // Drawn even when n has no range, so that every call moves the generator on.
-  return ScaleToRange(generator(), n);
-}
+uint32_t RandomSeed() { return generator.seed; }
+
+int32_t RandomUpTo(int32_t n) { return DrawFromGenerator(generator, n); }

@@ -18,8 +18,6 @@ int64_t ProbeTexturesCreated();
 void ProbeFlushTextCache();
 // Rasterises every draw queued so far, so that a measurement includes it.
 void ProbeFlushRenderer();
-// Puts the generator of RandomUpTo in a known state.
-void ProbeSeedRandom(uint32_t seed);
 // Whether the mixer opened an audio device.
 bool ProbeAudioOpen();
 // 1 while a tune plays (a tune played once stops at its end), or waits for

@@ -117,7 +117,7 @@ TEST_F(Input, PadBitsFromAVirtualPad) {
 // The first outputs of MT19937 seeded with 5489 are 3499211612, 581869302,
 // 3890346734, 3586334585, 545404204, 4161255391.
 TEST_F(Input, RandomUpToScalesMt19937Outputs) {
-  ProbeSeedRandom(5489);
+  SeedRandom(5489);
   EXPECT_EQ(RandomUpTo(6), 5);  // 3499211612 * 7 / 2^32
   EXPECT_EQ(RandomUpTo(6), 0);  // 581869302 * 7 / 2^32
   EXPECT_EQ(RandomUpTo(99), 90);

@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const uint32_t seed = 20260202u;
-  ProbeSeedRandom(seed);
+  SeedRandom(seed);
   // Escape would end the program; EXIT is never chosen for the same reason.
   // Tab comes often so that many mode changes happen.
   RandomPlayer player(seed, PlayerOptions{0, false, 0.5});
