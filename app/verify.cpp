@@ -44,8 +44,10 @@ int32_t VerifyOpened(const RecordingInfo& info) {
   FrameInput input{};
   while (NextRecordedFrame(input)) {
     if (!UpdateFrame(input)) {
-      departure = frames + 1;
-      std::snprintf(what, sizeof what, "the game had ended, the recording goes on");
+      if (departure == 0) {
+        departure = frames + 1;
+        std::snprintf(what, sizeof what, "the game had ended, the recording goes on");
+      }
       break;
     }
     ++frames;
@@ -58,9 +60,9 @@ int32_t VerifyOpened(const RecordingInfo& info) {
     std::snprintf(what, sizeof what, "EXIT was not chosen, the recording ends with it");
   }
   CloseReplay();
-  std::printf("%lld frames (made by %s): %s, score %d, lines %d, level %d; ",
+  std::printf("%lld frames (made by %s): %s, score %d, lines %d, level %d, best %d; ",
               static_cast<long long>(frames), info.version, ScreenName(screen), game.score,
-              game.lines, game.level);
+              game.lines, game.level, run.best);
   if (departure == 0) {
     std::printf("matches\n");
     return 0;

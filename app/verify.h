@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// Prints one line: the frames, the final screen, score, lines and level, the
+// Prints one line: the frames, the final screen, score, lines, level and best, the
 // version that made the recording, and "matches" or "differs at frame N"
 // with what differs there. 0 when it matches, 1 when it differs, 2 when the
 // file cannot be used (then one line on stderr says why).
