@@ -133,6 +133,9 @@ int32_t PumpWindowEvents() {
   if (fake.pumps == 1 && fake.onFirstPump != nullptr) {
     fake.onFirstPump();
   }
+  if (fake.onEveryPump != nullptr) {
+    fake.onEveryPump(fake.pumps);
+  }
   if (fake.closeOnPump > 0 && fake.pumps >= fake.closeOnPump) {
     fake.windowClosed = true;
   }

@@ -86,6 +86,9 @@ struct FakePlatform {
   // Called at the first pump, after startup has set the records: lets a test
   // arrange the game for a run of the whole loop.
   void (*onFirstPump)() = nullptr;
+  // Called at every pump with its number (the first is 1): lets a test play
+  // the keys of a whole run.
+  void (*onEveryPump)(int32_t pump) = nullptr;
   bool closeOnWaitingSound = false;    // a mode-0 play closes the window
   bool audioAvailable = true;          // false: LoadSoundEffect returns -1
   std::set<std::string> missingFiles;  // loads of these paths fail
