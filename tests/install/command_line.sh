@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line: --help and --version answer and exit 0; anything else
 # says what is wrong in one line, prints the usage on stderr and exits 2,
-# before any window opens.
+# before any window opens; so does a recording that cannot be written or
+# read, in one line without the usage.
 #   usage: command_line.sh GAME_BINARY VERSION
 set -uo pipefail
 GAME=$1
@@ -9,11 +10,13 @@ VERSION=$2
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
+usage='usage: skorvel-blimet \[--record FILE | --replay FILE | --verify FILE | --help | --version\]'
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # args | expected status | expected stdout ("usage" for the usage text, "" for none) |
-# stderr ("" for none, else its first line, followed by the usage)
+# stderr ("" for none, else its first line, followed by the usage unless
+# the line is all it says: "=LINE")
 check() {
   local args=$1 status=$2 stdout=$3 stderr=$4 rc
   # shellcheck disable=SC2086
@@ -21,17 +24,19 @@ check() {
   rc=$?
   [[ $rc == "$status" ]] || fail "'$args': status $rc, expected $status"
   case $stdout in
-    usage) head -n 1 "$out" | grep -qx 'usage: skorvel-blimet \[--help | --version\]' ||
+    usage) head -n 1 "$out" | grep -qx "$usage" ||
              fail "'$args': no usage on stdout: $(head -c 200 "$out")" ;;
     "") [[ ! -s "$out" ]] || fail "'$args': unexpected stdout: $(head -c 200 "$out")" ;;
     *) [[ "$(cat "$out")" == "$stdout" ]] || fail "'$args': stdout '$(cat "$out")', expected '$stdout'" ;;
   esac
   if [[ -z $stderr ]]; then
     [[ ! -s "$err" ]] || fail "'$args': unexpected stderr: $(head -c 200 "$err")"
+  elif [[ $stderr == =* ]]; then
+    [[ "$(cat "$err")" == "${stderr#=}" ]] || fail "'$args': stderr '$(cat "$err")', expected '${stderr#=}'"
   else
     [[ "$(head -n 1 "$err")" == "$stderr" ]] ||
       fail "'$args': stderr begins '$(head -n 1 "$err")', expected '$stderr'"
-    sed -n 2p "$err" | grep -qx 'usage: skorvel-blimet \[--help | --version\]' ||
+    sed -n 2p "$err" | grep -qx "$usage" ||
       fail "'$args': no usage on stderr after the reason: $(head -c 300 "$err")"
   fi
   echo "ok: '$args' -> status $rc"
@@ -45,5 +50,11 @@ check "--help=1" 2 "" "skorvel-blimet: unknown option '--help=1'"
 check "extra" 2 "" "skorvel-blimet: unexpected argument 'extra'"
 check "--version --help" 2 "" "skorvel-blimet: too many arguments"
 check "--help extra" 2 "" "skorvel-blimet: too many arguments"
+check "--record" 2 "" "skorvel-blimet: option '--record' needs a file"
+check "--verify a.skr b.skr" 2 "" "skorvel-blimet: too many arguments"
+check "--record /nonexistent/game.skr" 2 "" \
+  "=skorvel-blimet: cannot write the recording /nonexistent/game.skr: No such file or directory"
+check "--replay /nonexistent/game.skr" 2 "" \
+  "=skorvel-blimet: cannot use the recording /nonexistent/game.skr: No such file or directory"
 
 (( failures == 0 )) || exit 1
