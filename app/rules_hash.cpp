@@ -1,6 +1,5 @@
 #include "app/rules_hash.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,7 +28,11 @@ void Mix(Digest& d, uint32_t word) {
 
 void Mix(Digest& d, int32_t value) { Mix(d, static_cast<uint32_t>(value)); }
 
-void Mix(Digest& d, float value) { Mix(d, std::bit_cast<uint32_t>(value)); }
+void Mix(Digest& d, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  Mix(d, bits);
+}
 
 // A record made of 32-bit integers only, word by word.
 template <typename Record>

@@ -2,6 +2,7 @@
 # ctest: the same line from every build for the same file. A recording's
 # .expected holds the line; an empty one means the file cannot be used.
 #   skorvel_replay_tests(PREFIX STATUS_TRUSTED VERIFY...)
+# with SKORVEL_REPLAY_PROPERTIES set to further test properties, if any.
 file(GLOB SKORVEL_REPLAYS CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/tests/replays/*.skr ${CMAKE_SOURCE_DIR}/tests/replays/*/*.skr)
 function(skorvel_replay_tests prefix trusted)
@@ -35,6 +36,7 @@ function(skorvel_replay_tests prefix trusted)
       COMMAND ${CMAKE_COMMAND} "-DVERIFY=${verify}" -DRECORDING=${recording}
         -DEXPECTED=${expected} ${status} -DWORK=${CMAKE_BINARY_DIR}/replay-work/${name}
         -P ${CMAKE_SOURCE_DIR}/tests/replays/check_verify.cmake)
-    set_tests_properties(${prefix}.${name} PROPERTIES LABELS replay TIMEOUT 180)
+    set_tests_properties(${prefix}.${name} PROPERTIES LABELS replay TIMEOUT 180
+      ${SKORVEL_REPLAY_PROPERTIES})
   endforeach()
 endfunction()

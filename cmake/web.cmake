@@ -76,3 +76,13 @@ function(skorvel_web_program target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_data_files} ${web_tunes}
     ${SKORVEL_FONT_FILE})
 endfunction()
+
+# A program for Node rather than a page: it reads the host's files by their
+# own paths, and compiles its WebAssembly before it starts, as Node's fetch
+# cannot load it.
+find_program(SKORVEL_NODE node REQUIRED)
+function(skorvel_node_program target)
+  set_target_properties(${target} PROPERTIES SUFFIX .js)
+  target_link_options(${target} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1
+    -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+endfunction()

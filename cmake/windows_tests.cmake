@@ -86,3 +86,11 @@ add_test(NAME e2e.windows
 set_tests_properties(e2e.windows PROPERTIES LABELS e2e TIMEOUT 900 RUN_SERIAL TRUE
   FIXTURES_REQUIRED windows_packages DEPENDS wine.session.end
   ENVIRONMENT "SHOTS_DIR=${CMAKE_BINARY_DIR}/screenshots")
+
+# The recordings of tests/replays through the Windows program's verifier:
+# the same line as on Linux and in Node. Its exit status is not looked at
+# under Wine.
+include(cmake/replay_tests.cmake)
+set(SKORVEL_REPLAY_PROPERTIES FIXTURES_REQUIRED wine_session)
+skorvel_replay_tests(wine.replay OFF ${CMAKE_CROSSCOMPILING_EMULATOR}
+  $<TARGET_FILE:skorvel-blimet> --verify)
