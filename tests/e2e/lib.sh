@@ -52,10 +52,13 @@ start_xvfb() {
   fail "no free X display for Xvfb"
 }
 
-# Starts the game in directory $1 (which holds, or lacks, Data/) and waits for its window.
+# Starts the game in directory $1 (which holds, or lacks, Data/), with the
+# arguments in GAME_ARGS, and waits for its window.
+GAME_ARGS=()
 start_game() {
   local dir=$1
-  (cd "$dir" && SDL_AUDIODRIVER=${E2E_AUDIO:-dummy} exec "$GAME" >>"$E2E_TMP/game.log" 2>&1) &
+  (cd "$dir" && SDL_AUDIODRIVER=${E2E_AUDIO:-dummy} exec "$GAME" "${GAME_ARGS[@]}" \
+    >>"$E2E_TMP/game.log" 2>&1) &
   GAME_PID=$!
   # Polled, not `search --sync`: a window that closes while xdotool looks at
   # it ends xdotool with BadWindow, and Wine opens and closes several of its

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The real program under Xvfb, driven by real key presses: title, menus, setup,
-# a game played to its end, and back to the title. Pixels are checked where the
-# game draws; each key of play shows its effect, and play keeps 60 frames a
-# second. With SHOTS_DIR set, the README's screenshots are written there.
+# a game played to its end, back to the title and into the setup screen again.
+# Pixels are checked where the game draws; each key of play shows its effect,
+# and play keeps 60 frames a second. The game is recorded: the verifier must
+# find the recording whole and agree with what the screen showed, and the
+# replay must show the game again to its end. With SHOTS_DIR set, the
+# README's screenshots are written there; with KEEP_RECORDING=FILE, the
+# recording is kept there.
 #   usage: play_through.sh GAME_BINARY REPO_ROOT
 GAME=$1
 REPO=$2
@@ -13,6 +17,8 @@ keep() { [[ -n "${SHOTS_DIR:-}" ]] && mkdir -p "$SHOTS_DIR" && cp "$E2E_SHOT" "$
 start_xvfb
 mkdir -p "$E2E_TMP/run"
 ln -s "$REPO/Data" "$E2E_TMP/run/Data"
+recording=$E2E_TMP/play.skr
+GAME_ARGS=(--record "$recording")
 start_game "$E2E_TMP/run"
 wait_for 20 "the title never showed" title_shown
 
@@ -46,6 +52,10 @@ echo "ok: title prompt blinks ($shown shown, $hidden hidden)"
 press_until z "no main menu after Z at the prompt" menu_shown
 press_until z "no grid at the well's edges on the setup screen" grid_shown
 keep setup
+# BEST before any game: the picture of 0 that the setup screen shows again
+# after the game when no row was cleared.
+best_area=120x26+30+284
+best_before=$(convert "$E2E_SHOT" -crop "$best_area" +repage -format '%#' info:)
 echo "ok: setup shows the well's grid"
 
 # GAME START: the new piece covers board cell (4, 1) at its spawn place, or
@@ -121,8 +131,39 @@ press_until z "still on GAME OVER, or no title" title_shown
 (( $(count_colour 55x64+160+200 100 100 100 3) < 30 )) || fail "GAME OVER drawn over the title"
 echo "ok: back on the title"
 
+# MAIN GAME again: the setup screen shows the best score of the game.
+press_until z "no setup screen after the game" setup_menu_shown
+best_after=$(convert "$E2E_SHOT" -crop "$best_area" +repage -format '%#' info:)
+
 xdotool keydown Escape
 wait_game 5
 xdotool keyup Escape
 [[ "$GAME_STATUS" == "0" ]] || fail "Escape ended the game with status $GAME_STATUS"
 echo "ok: Escape ends the program with status 0"
+
+# The recording: whole, the same game again, ending where the screen did.
+[[ -n "${KEEP_RECORDING:-}" ]] && cp "$recording" "$KEEP_RECORDING"
+line=$(cd "$E2E_TMP" && "$GAME" --verify "$recording") || fail "the verifier said: $line"
+echo "verify: $line"
+[[ $line == *"): setup, score 0, lines 0, level 1, best "*"; matches" ]] ||
+  fail "the verifier does not end on the setup screen of a new game: $line"
+best=$(sed -E 's/.*, best ([0-9]+);.*/\1/' <<<"$line")
+if [[ $best_after == "$best_before" ]]; then
+  ((best == 0)) || fail "the screen showed a best of 0, the verifier $best"
+else
+  ((best > 0)) || fail "the screen showed a best above 0, the verifier 0"
+fi
+frames=$(sed -E 's/^([0-9]+) frames.*/\1/' <<<"$line")
+bytes=$(stat -c %s "$recording")
+echo "ok: the recording matches: $frames frames in $bytes bytes, best $best as on the screen"
+
+# The replay in the window: the game's title, its setup, its play and its
+# GAME OVER come again, and the program ends by itself with the recording.
+GAME_ARGS=(--replay "$recording")
+start=$SECONDS
+start_game "$E2E_TMP/run"
+wait_for 60 "the replay never showed the setup screen" grid_shown
+wait_for 120 "the replay never showed GAME OVER" game_over
+wait_game $((frames / 60 + 30))
+[[ "$GAME_STATUS" == "0" ]] || fail "the replay did not end by itself with status 0: $GAME_STATUS"
+echo "ok: the replay showed the game to its end in $((SECONDS - start)) s ($frames frames)"
