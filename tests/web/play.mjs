@@ -11,6 +11,7 @@
 // and optionally SKORVEL_CHROMIUM (default /usr/bin/chromium) and
 // SKORVEL_WEB_JUNIT (a file for the checks as JUnit XML).
 // Ends with "web: N passed, M failed".
+import { checkRecordings } from './recordings.mjs';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -457,6 +458,9 @@ try {
   }));
   check('Escape ends the game, and the page says so and offers to start again',
     ended === '0' && /has ended/.test(view.text) && view.again, `status ${ended}, "${view.text}"`);
+
+  await checkRecordings({ page, address, check, until, linuxGame, tmp, repo,
+    site: need('SKORVEL_WEB_SITE') });
 } catch (error) {
   check('the run went through', false, error.message);
 } finally {
