@@ -8,6 +8,8 @@
 //               each piece where it leaves the flattest well, then to the end
 //               of the ending's roll
 //   usage: make_recordings OUT_DIR
+//          make_recordings --hour FILE   an hour of such games one after the
+//                                        other, for the verifier's benchmark
 
 #include <cstdint>
 #include <cstdio>
@@ -64,7 +66,7 @@ bool Record(const std::string& path, uint32_t seed, Next next) {
       was = screen;
     }
     // A player that went wrong ends the run rather than filling the disk.
-    if (frameCount > 200000) {
+    if (frameCount > 300000) {
       std::fprintf(stderr, "make_recordings: %s ran too long\n", path.c_str());
       EndRecording(RunEnd::kEscape);
       return false;
@@ -354,11 +356,30 @@ Script EndingSetup() {
   return s;
 }
 
+// Games to the ending, one after the other, for an hour of frames.
+bool RecordHour(const std::string& path) {
+  Script setup = EndingSetup();
+  Player player;
+  int32_t after = 0;
+  return Record(path, 3600u, [&](FrameInput& input) {
+    if (frameCount >= 216000) return false;
+    if (screen == kTitle && after > 0 && setup.at >= setup.steps.size()) {
+      setup = EndingSetup();
+      after = 0;
+    }
+    NextForEnding(setup, player, after, input);
+    return true;
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--hour") == 0) {
+    return RecordHour(argv[2]) ? 0 : 1;
+  }
   if (argc != 2) {
-    std::fputs("usage: make_recordings OUT_DIR\n", stderr);
+    std::fputs("usage: make_recordings OUT_DIR | --hour FILE\n", stderr);
     return 2;
   }
   const std::string dir = argv[1];
