@@ -57,4 +57,29 @@ check "--record /nonexistent/game.skr" 2 "" \
 check "--replay /nonexistent/game.skr" 2 "" \
   "=skorvel-blimet: cannot use the recording /nonexistent/game.skr: No such file or directory"
 
+# A recorded game ended by SIGTERM, as a desktop's logout or kill does: the
+# recording is whole and plays again to the same end.
+recording=$(mktemp --suffix=.skr)
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$GAME" --record "$recording" 2>/dev/null &
+pid=$!
+for _ in $(seq 1 100); do  # until the header is written: the game runs
+  (($(stat -c %s "$recording") >= 18)) && break
+  sleep 0.1
+done
+sleep 1
+kill -TERM "$pid"
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -9 "$pid"
+  fail "SIGTERM did not end a recorded game within 5 s"
+else
+  line=$(timeout 10 "$GAME" --verify "$recording")
+  [[ $line == *"; matches" ]] || fail "a game ended by SIGTERM left a recording that says: $line"
+  echo "ok: SIGTERM -> a whole recording: $line"
+fi
+rm -f "$recording"
+
 (( failures == 0 )) || exit 1

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the damaged copies of tour.skr that every build's verifier must
 refuse (damaged/, nothing on stdout, exit 2) or find departing (flipped/, one
-input changed). Run again after tour.skr is made anew:
+input changed), and a copy made by another version of the game, which plays
+all the same (other_version/). Run again after tour.skr is made anew:
     tests/replays/make_damaged.py tests/replays
 """
 import os
@@ -61,3 +62,9 @@ z = next(p for p in pairs if p[1] == 1 << 4)
 flipped[z[0]] = 1 << 5
 os.makedirs(os.path.join(root, "flipped"), exist_ok=True)
 open(os.path.join(root, "flipped", "tour.skr"), "wb").write(bytes(flipped))
+
+# The same game as recorded by a version "1.0": the format is known, so it
+# plays, and the line names that version.
+older = tour[:9] + bytes([3]) + b"1.0" + tour[10 + tour[9] :]
+os.makedirs(os.path.join(root, "other_version"), exist_ok=True)
+open(os.path.join(root, "other_version", "tour.skr"), "wb").write(older)
