@@ -45,9 +45,10 @@ export async function checkRecordings({ page, address, check, until, linuxGame, 
       seconds >= tourFrames / 60 * 0.9, detail: `${seconds.toFixed(1)} s for ${tourFrames} frames, "${message}"` };
   };
 
+  // The page loads again to play it.
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#watch-recording')]);
-  await chooser.accept([tour]);
-  await until(10000, () => page.evaluate(() => document.body.dataset.ended === undefined));
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 30000 }),
+    chooser.accept([tour])]);
   const picked = await watchToTheEnd();
   check('a recording picked on the page plays to its end at the game\'s pace', picked.ok, picked.detail);
 
