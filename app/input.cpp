@@ -6,14 +6,7 @@
 
 namespace {
 
-// The bit of `held` for a key or a pad bit; 0 for one not listened to.
-constexpr uint32_t KeyBit(int32_t code) {
-  for (size_t i = 0; i < std::size(kListenedKeys); ++i) {
-    if (kListenedKeys[i] == code) return 1u << i;
-  }
-  return 0;
-}
-
+// The bit of `held` for a pad bit; 0 for one not listened to.
 constexpr uint32_t PadBit(int32_t bit) {
   for (size_t i = 0; i < std::size(kListenedPad); ++i) {
     if (kListenedPad[i] == bit) return 1u << (kPadShift + i);
@@ -28,17 +21,17 @@ struct Binding {
 
 // In the order the actions are sampled.
 constexpr Binding kBindings[] = {
-    {&ActionCounters::left, PadBit(kPadLeft) | KeyBit(kKeyLeft)},
-    {&ActionCounters::up, PadBit(kPadUp) | KeyBit(kKeyUp)},
-    {&ActionCounters::right, PadBit(kPadRight) | KeyBit(kKeyRight)},
-    {&ActionCounters::down, PadBit(kPadDown) | KeyBit(kKeyDown)},
-    {&ActionCounters::confirm, PadBit(kPadButton2) | KeyBit(kKeyZ)},
-    {&ActionCounters::cancel, PadBit(kPadButton1) | KeyBit(kKeyX) | KeyBit(kKeyBackspace)},
-    {&ActionCounters::hold, PadBit(kPadButton6) | KeyBit(kKeySpace)},
-    {&ActionCounters::cameraToggle, PadBit(kPadButton7) | KeyBit(kKeyLeftShift)},
-    {&ActionCounters::pause, PadBit(kPadButton8) | KeyBit(kKeyEnter)},
-    {&ActionCounters::windowToggle, KeyBit(kKeyTab)},
-    {&ActionCounters::gridToggle, KeyBit(kKeyG)},
+    {&ActionCounters::left, PadBit(kPadLeft) | HeldKeyBit(kKeyLeft)},
+    {&ActionCounters::up, PadBit(kPadUp) | HeldKeyBit(kKeyUp)},
+    {&ActionCounters::right, PadBit(kPadRight) | HeldKeyBit(kKeyRight)},
+    {&ActionCounters::down, PadBit(kPadDown) | HeldKeyBit(kKeyDown)},
+    {&ActionCounters::confirm, PadBit(kPadButton2) | HeldKeyBit(kKeyZ)},
+    {&ActionCounters::cancel, PadBit(kPadButton1) | HeldKeyBit(kKeyX) | HeldKeyBit(kKeyBackspace)},
+    {&ActionCounters::hold, PadBit(kPadButton6) | HeldKeyBit(kKeySpace)},
+    {&ActionCounters::cameraToggle, PadBit(kPadButton7) | HeldKeyBit(kKeyLeftShift)},
+    {&ActionCounters::pause, PadBit(kPadButton8) | HeldKeyBit(kKeyEnter)},
+    {&ActionCounters::windowToggle, HeldKeyBit(kKeyTab)},
+    {&ActionCounters::gridToggle, HeldKeyBit(kKeyG)},
 };
 
 char keyBuffer[kKeyCount];

@@ -58,6 +58,14 @@ constexpr int32_t kPadShift = 16;
 constexpr uint32_t kHeldMask =
     ((1u << std::size(kListenedKeys)) - 1u) | (((1u << std::size(kListenedPad)) - 1u) << kPadShift);
 
+// The bit of FrameInput::held for a key the game listens to; 0 for any other.
+constexpr uint32_t HeldKeyBit(int32_t code) {
+  for (size_t i = 0; i < std::size(kListenedKeys); ++i) {
+    if (kListenedKeys[i] == code) return 1u << i;
+  }
+  return 0;
+}
+
 // Called by the frame loop at the start of each pass: Escape, then the pad
 // once, then the keyboard once.
 FrameInput ReadFrameInput();

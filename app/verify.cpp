@@ -71,24 +71,21 @@ int32_t VerifyOpened(const RecordingInfo& info) {
   return 1;
 }
 
+int32_t Refused(const char* name, const char* error) {
+  std::fprintf(stderr, "skorvel-blimet: cannot use the recording %s: %s\n", name, error);
+  return 2;
+}
+
 }  // namespace
 
 int32_t VerifyRecording(const char* path) {
   RecordingInfo info{};
   char error[kRecordingTextSize];
-  if (!OpenReplay(path, info, error)) {
-    std::fprintf(stderr, "skorvel-blimet: cannot use the recording %s: %s\n", path, error);
-    return 2;
-  }
-  return VerifyOpened(info);
+  return OpenReplay(path, info, error) ? VerifyOpened(info) : Refused(path, error);
 }
 
 int32_t VerifyRecordingFile(std::FILE* file, const char* name) {
   RecordingInfo info{};
   char error[kRecordingTextSize];
-  if (!OpenReplayFile(file, info, error)) {
-    std::fprintf(stderr, "skorvel-blimet: cannot use the recording %s: %s\n", name, error);
-    return 2;
-  }
-  return VerifyOpened(info);
+  return OpenReplayFile(file, info, error) ? VerifyOpened(info) : Refused(name, error);
 }

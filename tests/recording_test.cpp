@@ -40,11 +40,7 @@ void Write(const fs::path& path, const std::vector<char>& bytes) {
 
 FrameInput Held(std::initializer_list<int32_t> keys) {
   FrameInput input{0, 0};
-  for (int32_t key : keys) {
-    for (size_t i = 0; i < std::size(kListenedKeys); ++i) {
-      if (kListenedKeys[i] == key) input.held |= 1u << i;
-    }
-  }
+  for (int32_t key : keys) input.held |= HeldKeyBit(key);
   return input;
 }
 
@@ -118,8 +114,8 @@ TEST(Recording, ALoopRunRecordedVerifiesAndReplaysAsPlayed) {
   Fake().onEveryPump = [](int32_t pump) {
     const FrameInput input = ScriptedKeys(pump);
     ReleaseAllKeys();
-    for (size_t i = 0; i < std::size(kListenedKeys); ++i) {
-      if ((input.held & (1u << i)) != 0) Fake().keys[kListenedKeys[i]] = 1;
+    for (int32_t key : kListenedKeys) {
+      if ((input.held & HeldKeyBit(key)) != 0) Fake().keys[key] = 1;
     }
   };
   Fake().closeOnPump = 1300;  // three blocks, the last one short

@@ -32,11 +32,7 @@ namespace {
 
 FrameInput Keys(std::initializer_list<int32_t> codes) {
   FrameInput input{0, 0};
-  for (int32_t code : codes) {
-    for (size_t i = 0; i < std::size(kListenedKeys); ++i) {
-      if (kListenedKeys[i] == code) input.held |= 1u << i;
-    }
-  }
+  for (int32_t code : codes) input.held |= HeldKeyBit(code);
   return input;
 }
 
