@@ -114,7 +114,7 @@ wait_for() {  # limit, what, command...
   while :; do
     shot "poll"
     "$@" && return 0
-    game_running || fail "the game ended while waiting: $what"
+    game_running || fail "the game ended while waiting: $what: $(tail -n 3 "$E2E_TMP/game.log")"
     ((SECONDS < end)) || fail "$what"
   done
 }
