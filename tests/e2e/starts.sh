@@ -12,6 +12,7 @@ source "$REPO/tests/e2e/lib.sh"
 
 STARTS=${STARTS:-100}
 WINDOW_LIMIT_MS=2000
+TITLE_LIMIT_MS=10000
 END_LIMIT_MS=1000
 
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
@@ -27,8 +28,9 @@ stalled() {  # what
 $(backtrace)"
 }
 
-# Starts the game and waits for its window, then for its first frame (keys
-# pressed while it still loads are lost). Sets WINDOW_MS.
+# Starts the game and waits for its window, then for the title, its first
+# frame (keys pressed while it still loads are lost). Sets WINDOW_MS and
+# TITLE_MS, both from the start.
 launch() {
   local begun
   begun=$(now_ms)
@@ -45,11 +47,12 @@ launch() {
   done
   ((WINDOW_MS <= WINDOW_LIMIT_MS)) || stalled "start $run: the window came $WINDOW_MS ms after the start"
   xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
-  local end=$((SECONDS + 20))
-  until shot "first" && drew_a_frame; do
-    game_running || fail "start $run: the game ended before its first frame"
-    ((SECONDS < end)) || stalled "start $run: a window but no frame in 20 s"
+  until shot "first" && title_shown; do
+    TITLE_MS=$(($(now_ms) - begun))
+    game_running || fail "start $run: the game ended before its title showed"
+    ((TITLE_MS <= TITLE_LIMIT_MS)) || stalled "start $run: a window but no title $TITLE_MS ms after the start"
   done
+  TITLE_MS=$(($(now_ms) - begun))
 }
 
 # Ends the game with a signal or Escape and waits for it to be gone. Sets END_MS.
@@ -102,26 +105,29 @@ mkdir -p "$E2E_TMP/run"
 ln -s "$REPO/Data" "$E2E_TMP/run/Data"
 : >"$E2E_TMP/game.log"
 windows=()
+titles=()
 ends=()
 # Each signal's end is followed by an Escape's, as a player would mix them;
 # the costly way through a game comes once in every ten.
 kinds=("title TERM" "title Escape" "play TERM" "title Escape" "over TERM"
   "title Escape" "title TERM" "play Escape" "play TERM" "title Escape")
 for run in $(seq 1 "$STARTS"); do
+  begun=$(now_ms)
   read -r where how <<<"${kinds[$(((run - 1) % ${#kinds[@]}))]}"
   launch
   case $where in
-    title) wait_for 20 "start $run: no title" title_shown ;;
     play) in_play ;;
     over) after_game_over ;;
   esac
   finish "$how"
   windows+=("$WINDOW_MS")
+  titles+=("$TITLE_MS")
   ends+=("$END_MS")
   [[ $where == over ]] && where="setup screen after a game over" || where+=" screen"
-  echo "start $run: window in $WINDOW_MS ms; $how on the $where ended it in $END_MS ms"
+  took=$(($(now_ms) - begun))
+  echo "start $run: window in $WINDOW_MS ms, title in $TITLE_MS ms; $how on the $where ended it in $END_MS ms ($((took / 1000)).$((took % 1000 / 100)) s in all)"
 done
 [[ ! -s "$E2E_TMP/game.log" ]] || fail "the game said: $(head -c 400 "$E2E_TMP/game.log")"
 
 spread() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%d / %d / %d ms", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
-echo "ok: $STARTS starts and ends; window least / median / most $(spread "${windows[@]}"), end $(spread "${ends[@]}")"
+echo "ok: $STARTS starts and ends; least / median / most: window $(spread "${windows[@]}"), title $(spread "${titles[@]}"), end $(spread "${ends[@]}")"
