@@ -136,10 +136,13 @@ press_until() {  # key, what, command...
 
 # Saves the window's picture as $E2E_TMP/$1.png and sets E2E_SHOT. A full screen
 # larger than 640 x 480 is scaled down to it, so that every check looks at the
-# game's own pixels; a window of that size is taken as it is.
+# game's own pixels; a window of that size is taken as it is. E2E_SHOT_QUALITY
+# set to 10 writes the PNG with the least compression, several times faster
+# on a busy machine, for a test that takes many screenshots and keeps none.
 shot() {
   E2E_SHOT="$E2E_TMP/$1.png"
-  timeout 20 import -window "$WID" -resize '640x480!' "$E2E_SHOT" 2>/dev/null || fail "screenshot $1 failed"
+  timeout 20 import -window "$WID" ${E2E_SHOT_QUALITY:+-quality "$E2E_SHOT_QUALITY"} -resize '640x480!' "$E2E_SHOT" 2>/dev/null ||
+    fail "screenshot $1 failed"
 }
 
 # Whether the last screenshot shows the title: its tee picture at (420, 40).

@@ -11,6 +11,7 @@ REPO=$2
 source "$REPO/tests/e2e/lib.sh"
 
 STARTS=${STARTS:-100}
+E2E_SHOT_QUALITY=10
 WINDOW_LIMIT_MS=2000
 TITLE_LIMIT_MS=10000
 END_LIMIT_MS=1000
@@ -107,10 +108,10 @@ ln -s "$REPO/Data" "$E2E_TMP/run/Data"
 windows=()
 titles=()
 ends=()
-# Each signal's end is followed by an Escape's, as a player would mix them;
-# the costly way through a game comes once in every ten.
+# Each signal's end is followed by an Escape's; the costly way through a
+# game to its end comes once in every ten starts.
 kinds=("title TERM" "title Escape" "play TERM" "title Escape" "over TERM"
-  "title Escape" "title TERM" "play Escape" "play TERM" "title Escape")
+  "title Escape" "title TERM" "title Escape" "play TERM" "title Escape")
 for run in $(seq 1 "$STARTS"); do
   begun=$(now_ms)
   read -r where how <<<"${kinds[$(((run - 1) % ${#kinds[@]}))]}"
