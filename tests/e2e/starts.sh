@@ -39,7 +39,8 @@ launch() {
   GAME_PID=$!
   WID=""
   while :; do
-    WID=$(xdotool search --onlyvisible --name "Skorvel Blimet" 2>/dev/null | head -n 1)
+    # This start's own window, whatever else the display shows.
+    WID=$(xdotool search --onlyvisible --pid "$GAME_PID" --name "Skorvel Blimet" 2>/dev/null | head -n 1)
     WINDOW_MS=$(($(now_ms) - begun))
     [[ -n "$WID" ]] && break
     game_running || fail "start $run: the game ended before its window appeared: $(tail -n 3 "$E2E_TMP/game.log")"
