@@ -42,8 +42,10 @@ set_tests_properties(wine.session PROPERTIES LABELS wine TIMEOUT 300
 add_test(NAME wine.session.end COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --session-end ${wine_session})
 set_tests_properties(wine.session.end PROPERTIES LABELS wine FIXTURES_CLEANUP wine_session)
 
-# A run passes on GoogleTest's own line for one passed test, whatever exit
-# code Wine gives it.
+# A run passes on GoogleTest's own line for one passed test, and fails on
+# wine.sh's line for a crash or a status other than 0, which can come after
+# that line (in the destructors of statics, in SDL_Quit) and which a crash
+# under Wine's debugger gives as 0.
 foreach(program skorvel-tests skorvel-sdl-tests)
   gtest_discover_tests(${program}
     DISCOVERY_MODE PRE_TEST
@@ -52,6 +54,7 @@ foreach(program skorvel-tests skorvel-sdl-tests)
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     PROPERTIES LABELS wine TIMEOUT 600 FIXTURES_REQUIRED wine_session
       PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\."
+      FAIL_REGULAR_EXPRESSION "wine\\.sh: [^ ]+ (crashed under Wine|ended with status)"
       # One value each: a list would be split on its way through discovery.
       ENVIRONMENT SDL_VIDEODRIVER=dummy
       ENVIRONMENT_MODIFICATION SDL_AUDIODRIVER=set:dummy)

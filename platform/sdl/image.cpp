@@ -54,6 +54,7 @@ int32_t DrawImage(int32_t x, int32_t y, int32_t image, int32_t transparent) {
   SDL_SetTextureBlendMode(picture.texture,
                           transparent != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   const SDL_Rect place{x, y, picture.surface->w, picture.surface->h};
+  CountCopy(sdlRun.drawn);
   return SDL_RenderCopy(sdlRun.renderer, picture.texture, nullptr, &place) == 0 ? 0 : -1;
 }
 

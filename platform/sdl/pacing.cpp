@@ -15,7 +15,7 @@ namespace {
 
 // Frames ignored at start (window mapping, first uploads), then measured.
 constexpr int32_t kWarmUpFrames = 5;
-constexpr int32_t kMeasuredFrames = 30;
+constexpr int32_t kMeasuredFrames = kPacingJudgedFrames - kWarmUpFrames;
 // A vsync'd 60 Hz frame falls in this band; a 59.94 Hz display averages
 // 16.68 ms.
 constexpr int64_t kVsyncLowNs = 15200000;

@@ -48,6 +48,10 @@ constexpr int64_t kFrameNs = 16666667;
 // the schedule begins afresh.
 constexpr int64_t kCatchUpNs = 6 * kFrameNs;
 
+// Where presents are meant to wait for a 60 Hz blank, the first frames are
+// timed to judge whether they do; from this frame on the mode is settled.
+constexpr int32_t kPacingJudgedFrames = 35;
+
 // What the pacer calls. Times are nanoseconds of one monotonic clock.
 struct PacingHooks {
   int64_t (*now)();

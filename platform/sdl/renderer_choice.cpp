@@ -15,7 +15,8 @@
 // The platform cannot draw the game's own frame (it sits below the game), so
 // the probe is a synthetic load of the same size, counted from the heaviest
 // play frame (bench/scenes.h's ArrangeWorstPlay drawn through this platform,
-// its SDL calls counted): 2,098 triangles, one SDL_RenderGeometry call each,
+// its SDL calls counted as the renderer test counts them again on every
+// run): 2,098 triangles, one SDL_RenderGeometry call each,
 // covering 140,493 pixels together (mostly 10 to 1,000 pixels each); 2,488
 // lines through SDL_RenderDrawLineF, 15.6 pixels long on average, each with
 // its own colour; the kind of draw changing 846 times (a few triangles, then
@@ -36,6 +37,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/sdl/sdl_internal.h"
 
@@ -187,6 +189,48 @@ void FreeProbeTextures(ProbeTextures& textures) {
   textures = ProbeTextures{};
 }
 
+namespace {
+
+enum DrawKind : int32_t { kNoDraw, kTriangleDraw, kLineDraw, kCopyDraw };
+
+void CountKind(ProbeLoad& load, DrawKind kind) {
+  if (load.lastKind != kNoDraw && load.lastKind != kind) {
+    ++load.kindChanges;
+  }
+  load.lastKind = kind;
+}
+
+}  // namespace
+
+void CountPolygon(ProbeLoad& load, const SDL_Vertex* vertices, int count) {
+  CountKind(load, kTriangleDraw);
+  ++load.triangles;
+  double twiceArea = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const SDL_FPoint& a = vertices[i].position;
+    const SDL_FPoint& b = vertices[(i + 1) % count].position;
+    twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  }
+  load.trianglePixels += std::llround(std::fabs(twiceArea) / 2.0);
+}
+
+void CountLine(ProbeLoad& load, float x0, float y0, float x1, float y1) {
+  CountKind(load, kLineDraw);
+  ++load.lines;
+  load.linePixels += std::llround(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))) + 1;
+}
+
+void CountCopy(ProbeLoad& load) {
+  CountKind(load, kCopyDraw);
+  ++load.copies;
+}
+
+ProbeLoad ProbeTakeDrawnLoad() {
+  const ProbeLoad drawn = sdlRun.drawn;
+  sdlRun.drawn = ProbeLoad{};
+  return drawn;
+}
+
 RendererChoice ChooseRenderer(const RendererCosts& costs) {
   if (costs.overridden || costs.madeSoftware || costs.accelerated == kNotMeasured ||
       costs.accelerated <= kAcceleratedBudgetNs) {
@@ -208,7 +252,7 @@ ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures, P
                                                   : 1;
   ProbeLoad load;
   SDL_RenderCopy(renderer, textures.background, nullptr, nullptr);
-  ++load.copies;
+  CountCopy(load);
   const float cellW = static_cast<float>(kLogicalW) / kTriangleColumns;
   const float cellH = static_cast<float>(kLogicalH) / kTriangleRows;
   int triangle = 0;
@@ -226,8 +270,7 @@ ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures, P
                                       {{x, y + kTriangleLeg}, colour, {0.0f, 0.0f}}};
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
       SDL_RenderGeometry(renderer, nullptr, vertices, 3, nullptr, 0);
-      ++load.triangles;
-      load.trianglePixels += static_cast<int64_t>(kTriangleLeg * kTriangleLeg / 2.0f);
+      CountPolygon(load, vertices, 3);
     }
     // As the world's lines are drawn: each with its colour, whole-pixel
     // ends; across, down and slanting, spread over the frame.
@@ -241,7 +284,8 @@ ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures, P
                              static_cast<Uint8>(0x30 + line % 6 * 0x20), kProbeLineBlue, 255);
       SDL_RenderDrawLineF(renderer, static_cast<float>(x), static_cast<float>(y),
                           static_cast<float>(x + dx), static_cast<float>(y + dy));
-      ++load.lines;
+      CountLine(load, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + dx),
+                static_cast<float>(y + dy));
     }
   }
   // The HUD's texts, down the right of the frame as the play screen has them.
@@ -249,7 +293,7 @@ ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures, P
     const SDL_Rect place{kLogicalW - 2 * kLabelW + i % 2 * kLabelW,
                          i / 2 * (kLogicalH / ((kLabels + 1) / 2)), kLabelW, kLabelH};
     SDL_RenderCopy(renderer, textures.label, nullptr, &place);
-    ++load.copies;
+    CountCopy(load);
   }
   return load;
 }

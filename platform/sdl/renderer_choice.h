@@ -45,12 +45,22 @@ struct ProbeTextures {
 };
 bool MakeProbeTextures(SDL_Renderer* renderer, ProbeTextures& textures);  // false: none made
 void FreeProbeTextures(ProbeTextures& textures);
+// What was asked of SDL, counted alike for the probe's load and for the
+// frames the game draws, so that tests can hold the one against the other.
 struct ProbeLoad {
-  int32_t triangles = 0;
-  int32_t lines = 0;
-  int32_t copies = 0;
+  int32_t triangles = 0;       // SDL_RenderGeometry calls, one a triangle or clipped polygon
+  int32_t lines = 0;           // SDL_RenderDrawLineF calls
+  int32_t copies = 0;          // SDL_RenderCopy calls
   int64_t trianglePixels = 0;  // the triangles' summed area, in 640 x 480 units
+  int64_t linePixels = 0;      // the lines' summed length, both end pixels counted
+  int32_t kindChanges = 0;     // draws of another kind than the one before
+  int32_t lastKind = 0;        // of the last draw counted, for kindChanges
 };
+void CountPolygon(ProbeLoad& load, const SDL_Vertex* vertices, int count);  // convex
+void CountLine(ProbeLoad& load, float x0, float y0, float x1, float y1);    // whole-pixel ends
+void CountCopy(ProbeLoad& load);
+// What the platform has asked SDL to draw since the last call or its start.
+ProbeLoad ProbeTakeDrawnLoad();
 // kEighth: an eighth of the frame's draws; kWarmUp: one of each kind, for the
 // renderer to prepare its shaders.
 enum class ProbeSize { kWhole, kEighth, kWarmUp };

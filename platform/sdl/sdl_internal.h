@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/sdl/renderer_choice.h"
+
 // Choices recorded before PlatformInit; they survive PlatformEnd.
 struct SdlConfig {
   int32_t width = 640;
@@ -31,6 +33,9 @@ struct SdlRun {
   // Every texture made since PlatformInit, pictures and texts alike: a steady
   // frame must not add to it.
   int64_t texturesCreated = 0;
+  // What the game's draws asked of SDL, for the tests that hold the renderer
+  // probe's load against a real frame (ProbeTakeDrawnLoad).
+  ProbeLoad drawn;
 };
 
 extern SdlConfig sdlConfig;

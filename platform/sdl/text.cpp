@@ -278,6 +278,7 @@ void CopyTinted(const Layer& layer, int x, int y, Colour colour) {
   SDL_SetTextureColorMod(layer.texture, static_cast<Uint8>(colour >> 16),
                          static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour));
   const SDL_Rect place{x + layer.dx, y + layer.dy, layer.w, layer.h};
+  CountCopy(sdlRun.drawn);
   SDL_RenderCopy(sdlRun.renderer, layer.texture, nullptr, &place);
 }
 

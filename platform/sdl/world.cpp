@@ -150,6 +150,7 @@ int32_t DrawTriangleInWorld(Point3 p1, Point3 p2, Point3 p3, Colour colour, int3
   // Opaque: any other blend mode makes the software renderer allocate a
   // surface per triangle.
   SDL_SetRenderDrawBlendMode(sdlRun.renderer, SDL_BLENDMODE_NONE);
+  CountPolygon(sdlRun.drawn, vertices, count);
   return SDL_RenderGeometry(sdlRun.renderer, nullptr, vertices, count, indices, used) == 0 ? 0 : -1;
 }
 
@@ -187,8 +188,8 @@ int32_t DrawLineInWorld(Point3 p1, Point3 p2, Colour colour) {
   // Ends rounded to whole pixels here: the software renderer's line call
   // truncates them, which put lines ending a hair short of a pixel edge one
   // pixel off where other renderers draw them.
-  return SDL_RenderDrawLineF(sdlRun.renderer, std::round(s.x), std::round(s.y), std::round(e.x),
-                             std::round(e.y)) == 0
-             ? 0
-             : -1;
+  const SDL_FPoint first{std::round(s.x), std::round(s.y)};
+  const SDL_FPoint last{std::round(e.x), std::round(e.y)};
+  CountLine(sdlRun.drawn, first.x, first.y, last.x, last.y);
+  return SDL_RenderDrawLineF(sdlRun.renderer, first.x, first.y, last.x, last.y) == 0 ? 0 : -1;
 }

@@ -94,12 +94,31 @@ E2E_AUDIO=no-such-driver start_game "$(make_run_dir noaudio)"
 play_path "no audio device"
 
 # The desktop asks the program to quit while a waiting sound plays: the
-# prompt's sound, heard in what SDL's disk audio driver records. No tune plays
-# in this run, so the recording is silent until that sound begins.
+# prompt's sound, heard in what SDL's disk audio driver records. No tune and
+# no synthesizer play in this run (the synthesizer dithers its silence), so
+# the recording is all zeros until that sound begins. The sound is made ten
+# times its length (5.5 s): a game that waited it out could end within the
+# second its own 0.55 s leave, and the share of the sound recorded by the end
+# tells the two apart wherever a busy machine puts the signal.
 dir=$(make_run_dir quit)
 rm -f "$dir"/Data/Sound/*.mid "$dir"/Data/Sound/*.ogg
+lengthen_wav() {  # file, times: its samples said that many times over
+  local file=$1 times=$2 samples=$E2E_TMP/samples.raw size i
+  tail -c +45 "$file" >"$samples"
+  size=$(($(stat -c %s "$samples") * times))
+  {
+    head -c 4 "$file"
+    le32 $((size + 36))
+    head -c 40 "$file" | tail -c +9
+    le32 "$size"
+    for ((i = 0; i < times; i++)); do cat "$samples"; done
+  } >"$file.long"
+  mv "$file.long" "$file"
+}
+le32() { printf "$(printf '\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
+lengthen_wav "$dir/Data/Sound/pikoon.wav" 10
 recording=$E2E_TMP/quit.raw
-SDL_DISKAUDIOFILE=$recording E2E_AUDIO=disk start_game "$dir"
+SDL_SOUNDFONTS=$dir/none.sf2 SDL_DISKAUDIOFILE=$recording E2E_AUDIO=disk start_game "$dir"
 sounding() { [[ "$(cmp "$recording" /dev/zero 2>/dev/null)" == *differ* ]]; }
 xdotool keydown z
 for _ in $(seq 1 1000); do
@@ -108,24 +127,35 @@ for _ in $(seq 1 1000); do
   sleep 0.02
 done
 sounding || fail "quit during a waiting sound: nothing sounded within 20 s of Z at the prompt"
-# How much of the sound the recording holds when the signal goes, for the
-# line below. It is no proof of the timing: in the sanitizer build the disk
-# driver's file showed the sound only once it had ended, in two runs of two.
+# Stereo frames recorded from the sound's first one on, against the sound's
+# own mono frames: the sound's time so far, as the mixer counts it.
 frames_since_onset() {
   local onset
   onset=$(cmp "$recording" /dev/zero 2>/dev/null | sed -nE 's/.*differ: (char|byte) ([0-9]+).*/\2/p')
-  echo $(( ($(stat -c %s "$recording") - (onset - 1)) / 4 ))
+  echo $((($(stat -c %s "$recording") - (onset - 1)) / 4))
 }
-whole=$(( ($(stat -c %s "$dir/Data/Sound/pikoon.wav") - 44) / 2 ))
+percent() { echo $((100 * $1 / whole)); }
+whole=$((($(stat -c %s "$dir/Data/Sound/pikoon.wav") - 44) / 2))
 heard=$(frames_since_onset)
 kill -TERM "$GAME_PID"
 started=$(date +%s%N)
 xdotool keyup z
-wait_game 2
-elapsed=$(( ($(date +%s%N) - started) / 1000000 ))
+# The signal went in the sound's first half, or the run proves nothing.
+((2 * heard < whole)) ||
+  fail "quit during a waiting sound: the signal went late in the sound ($(percent "$heard")% of it recorded)"
+# Long enough for a game that waits the sound out to end, so that the share
+# below is what fails.
+wait_game 15
+elapsed=$((($(date +%s%N) - started) / 1000000))
 [[ "$GAME_STATUS" == "0" ]] || fail "quit during a waiting sound: status $GAME_STATUS"
-(( elapsed < 1000 )) || fail "quit during a waiting sound took $elapsed ms"
-echo "ok: quit once the waiting sound was heard ($heard of its $whole frames recorded) ends in $elapsed ms with status 0"
+# The recording ends when the game closes the device. Waited out, the whole
+# sound is in it; cut by the quit, the part after the signal is at most the
+# second allowed below, of the 2.75 s or more the sound still had to play.
+ended=$(frames_since_onset)
+((ended < whole)) ||
+  fail "quit during a waiting sound: the game played the sound to its end ($(percent "$ended")% recorded, $(percent "$heard")% at the signal)"
+((elapsed < 1000)) || fail "quit during a waiting sound took $elapsed ms"
+echo "ok: quit at $(percent "$heard")% of a waiting sound ends it at $(percent "$ended")%, in $elapsed ms with status 0"
 
 # Tab in play, window and full screen forty times over, each switch seen on
 # the screen before the next; then the game is in its window, drawing on, and

@@ -117,7 +117,7 @@ wait_for() {  # limit, what, command...
   while :; do
     shot "poll"
     "$@" && return 0
-    game_running || fail "the game ended while waiting: $what"
+    game_running || fail "the game ended while waiting: $what: $(tail -n 3 "$E2E_TMP/game.log")"
     ((SECONDS < end)) || fail "$what"
   done
 }
@@ -139,10 +139,13 @@ press_until() {  # key, what, command...
 
 # Saves the window's picture as $E2E_TMP/$1.png and sets E2E_SHOT. A full screen
 # larger than 640 x 480 is scaled down to it, so that every check looks at the
-# game's own pixels; a window of that size is taken as it is.
+# game's own pixels; a window of that size is taken as it is. E2E_SHOT_QUALITY
+# set to 10 writes the PNG with the least compression, several times faster
+# on a busy machine, for a test that takes many screenshots and keeps none.
 shot() {
   E2E_SHOT="$E2E_TMP/$1.png"
-  timeout 20 import -window "$WID" -resize '640x480!' "$E2E_SHOT" 2>/dev/null || fail "screenshot $1 failed"
+  timeout 20 import -window "$WID" ${E2E_SHOT_QUALITY:+-quality "$E2E_SHOT_QUALITY"} -resize '640x480!' "$E2E_SHOT" 2>/dev/null ||
+    fail "screenshot $1 failed"
 }
 
 # Whether the last screenshot shows the title: its tee picture at (420, 40).
@@ -215,28 +218,6 @@ wait_game() {
 }
 
 # --- Play, measured on the screen ---------------------------------------------
-
-# The play screen's camera at its home (320, 300, -420), looking at (320, 240, 1)
-# with 60 degrees of height: the game's projection, done again here, tells at
-# which height on the screen the blocks of each row of the well begin (the
-# front or the back edge of their top face, whichever shows higher).
-PLAY_VIEW_AWK='
-function screen_y(y, z,   depth) {
-  depth = (y - 300) * -0.141093 + (z + 420) * 0.989996
-  return 240 - 415.692 * ((y - 300) * 0.989996 + (z + 420) * 0.141093) / depth
-}
-function row_top(r,   front, back) {
-  front = screen_y(454 - 24 * r, 80)
-  back = screen_y(454 - 24 * r, 104)
-  return front < back ? front : back
-}
-function row_at(y,   r, d) {
-  for (r = 0; r < 20; r++) {
-    d = y - row_top(r)
-    if (d > -8 && d < 8) return r
-  }
-  return -1
-}'
 
 # The well on the screen with a pixel to spare, as a crop: x 214-425, y 40-439.
 WELL_CROP=212x400+214+40
@@ -390,12 +371,15 @@ landed_still_drawn() {
 }
 
 # Frames a second of the play screen, seen from outside the program. Gravity
-# steps the falling piece down a row every `period` frames (150 / level): the
-# moments at which the top of the piece reaches its next row, each taken
-# halfway between the last screenshot before and the first after, lie on a
-# line whose slope in rows a second times `period` is the frame rate. Watches
-# one piece fall for `seconds` at most, or until the next piece comes; sets
-# PLAY_FPS (one decimal) and PLAY_FPS_ROWS (the steps seen).
+# steps the falling piece down a row every `period` frames (150 / level), and
+# the top of the piece then stands some 20 pixels lower on the screen: the
+# moments of the steps, each taken halfway between the last screenshot before
+# and the first after, lie on a line whose slope in rows a second times
+# `period` is the frame rate. How far down a row is comes from the picture
+# itself: the most common step is one row, and a step twice as far (two rows
+# between screenshots) counts two but gives no moment. Watches one piece fall
+# for `seconds` at most, or until the next piece comes; sets PLAY_FPS (one
+# decimal) and PLAY_FPS_ROWS (the one-row steps seen).
 measure_play_fps() {  # period, seconds
   local period=$1 end=$((SECONDS + $2)) before after trim y highest=0 log=$E2E_TMP/fall.txt
   : >"$log"
@@ -410,20 +394,35 @@ measure_play_fps() {  # period, seconds
     ((y > highest)) && highest=$y
     ((y < highest - 30)) && break  # the next piece, at the top
   done
-  read -r PLAY_FPS PLAY_FPS_ROWS < <(awk -v period="$period" "$PLAY_VIEW_AWK"'
+  read -r PLAY_FPS PLAY_FPS_ROWS < <(fps_of_fall "$period" "$log")
+}
+
+# "frames-a-second one-row-steps" from lines of "microseconds top-y", as
+# measure_play_fps has them.
+fps_of_fall() {  # period, file
+  awk -v period="$1" '
     {
-      t = $1 / 1e6; r = row_at($2)
-      if (r < 0) next
-      if (seen && r < row) exit
-      if (seen && r == row + 1) { n++; T[n] = (last + t) / 2; R[n] = r }
-      row = r; last = t; seen = 1
+      t = $1 / 1e6; y = $2
+      if (seen && y < at - 30) exit
+      # A few pixels either way are the picture, not a step.
+      if (seen && y > at + 8) { m++; D[m] = y - at; T[m] = (last + t) / 2; at = y }
+      if (!seen) at = y
+      last = t; seen = 1
     }
     END {
+      if (m < 2) { print 0, 0; exit }
+      for (i = 1; i <= m; i++) S[i] = D[i]
+      for (i = 2; i <= m; i++) for (j = i; j > 1 && S[j - 1] > S[j]; j--) { s = S[j]; S[j] = S[j - 1]; S[j - 1] = s }
+      row = S[int((m + 1) / 2)]
+      for (i = 1; i <= m; i++) {
+        k = int(D[i] / row + 0.5); rows += k
+        if (k == 1) { n++; X[n] = T[i]; R[n] = rows }
+      }
       if (n < 2) { print 0, n; exit }
-      for (i = 1; i <= n; i++) { mt += T[i] / n; mr += R[i] / n }
-      for (i = 1; i <= n; i++) { sxy += (T[i] - mt) * (R[i] - mr); sxx += (T[i] - mt) ^ 2 }
+      for (i = 1; i <= n; i++) { mt += X[i] / n; mr += R[i] / n }
+      for (i = 1; i <= n; i++) { sxy += (X[i] - mt) * (R[i] - mr); sxx += (X[i] - mt) ^ 2 }
       printf "%.1f %d\n", sxy / sxx * period, n
-    }' "$log")
+    }' "$2"
 }
 
 window_size() { xdotool getwindowgeometry "$WID" 2>/dev/null | awk '/Geometry:/ { print $2 }'; }

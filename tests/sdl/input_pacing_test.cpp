@@ -5,9 +5,12 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/sdl/pacing.h"
 #include "tests/sdl/sdl_support.h"
 
 namespace {
+
+constexpr double kFrameMs = kFrameNs / 1e6;
 
 class Input : public SdlPlatformTest {};
 
@@ -147,8 +150,8 @@ class Pacing : public ::testing::Test {
 TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   using Clock = std::chrono::steady_clock;
   constexpr int kFrames = 120;
-  // The first 35 frames judge the vsync; the timer paces from then on.
-  constexpr int kTimerFrom = 40;
+  // The first frames judge the vsync; the timer paces from then on.
+  constexpr int kTimerFrom = kPacingJudgedFrames + 5;
   std::vector<Clock::time_point> begun;  // the pump has returned: input is read now
   std::vector<double> drawnToShown;      // from reading input to the present's return
   std::vector<double> secondPump;        // a pump with no present since the last one
@@ -177,7 +180,7 @@ TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   // over the first.
   std::vector<double> behind;
   for (int frame = kTimerFrom; frame < kFrames; ++frame) {
-    behind.push_back(ms(kTimerFrom, frame) - (frame - kTimerFrom) * 16.667);
+    behind.push_back(ms(kTimerFrom, frame) - (frame - kTimerFrom) * kFrameMs);
   }
   const size_t third = behind.size() / 3;
   const double firstLeast = *std::min_element(behind.begin(), behind.begin() + third);
@@ -191,9 +194,9 @@ TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
     if (frame >= kTimerFrom + 10) quickestTen = std::min(quickestTen, ms(frame - 10, frame));
   }
   std::sort(pairs.begin(), pairs.end());
-  EXPECT_GT(pairs[pairs.size() / 2], 32.0);
+  EXPECT_GT(pairs[pairs.size() / 2], 1.9 * kFrameMs);
   // A pace slower than 57 Hz would never bring ten frames in this soon.
-  EXPECT_LT(quickestTen, 10 * 16.667 + 8.0);
+  EXPECT_LT(quickestTen, 10 * kFrameMs + 8.0);
   // Most passes present within a few milliseconds of reading their input
   // (a wait between drawing and presenting would take most of a period), and
   // a second pump for one present does not wait again.
@@ -216,7 +219,7 @@ TEST_F(Pacing, WaitingSoundThenAFreshSchedule) {
   const int32_t sound = LoadSoundEffect(WriteToneWav("paced-wait.wav", 70).c_str(), 1, -1);
   ASSERT_GE(sound, 0);
   // Past the frames that judge the vsync: the timer paces.
-  for (int frame = 0; frame < 45; ++frame) {
+  for (int frame = 0; frame < kPacingJudgedFrames + 10; ++frame) {
     ASSERT_EQ(PumpWindowEvents(), 0);
     ClearBackBuffer(nullptr);
     PresentFrame();
@@ -240,7 +243,7 @@ TEST_F(Pacing, WaitingSoundThenAFreshSchedule) {
   // apart. Made good, the four or more frames the sound took would begin
   // back to back; a pass begun late by the machine may bring the next one
   // in sooner, by a period at most.
-  EXPECT_GT(msBetween(begun[0], begun[6]), 4 * 16.667);
+  EXPECT_GT(msBetween(begun[0], begun[6]), 4 * kFrameMs);
 }
 
 }  // namespace

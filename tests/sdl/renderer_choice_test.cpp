@@ -3,10 +3,13 @@
 #include "platform/sdl/renderer_choice.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "app/frame_loop.h"
+#include "bench/scenes.h"
 #include "platform/sdl/sdl_internal.h"
 #include "tests/sdl/sdl_support.h"
 
@@ -79,11 +82,42 @@ Coverage CountByBlue(const std::vector<Uint32>& pixels) {
   return c;
 }
 
-// The load stands for the heaviest play frame, whose draws were counted
-// through this platform: 2,098 triangles over 140,493 pixels, 2,488 lines of
-// 15.6 pixels, 38 copies. Drawn by the software renderer and read back, it
-// must cover about as much.
-TEST(RendererProbe, DrawsALoadTheSizeOfTheHeaviestPlayFrame) {
+// The probe stands for the heaviest play frame: the game draws that frame
+// here through this platform, and the probe, drawn by the software renderer
+// and read back, must ask as much of SDL, of every kind, and show it.
+class RendererProbe : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SetEnv("SDL_VIDEODRIVER", "dummy", false);
+    SetEnv("SDL_AUDIODRIVER", "dummy", false);
+    SetEnv("SKORVEL_UNPACED", "1", false);
+    ASSERT_EQ(chdir(SKORVEL_SOURCE_DIR), 0);
+    ASSERT_EQ(StartGame(), 0);
+  }
+  // The game's records go back to how a run starts, for the suites after.
+  static void TearDownTestSuite() {
+    PlatformEnd();
+    ResetRunState();
+  }
+};
+
+ProbeLoad HeaviestPlayFrame() {
+  // The first frame renders and caches the texts, as a frame of play would
+  // have before; the second is counted.
+  ArrangeWorstPlay();
+  PumpWindowEvents();
+  RunFramePass();
+  ArrangeWorstPlay();
+  PumpWindowEvents();
+  ProbeTakeDrawnLoad();
+  RunFramePass();
+  return ProbeTakeDrawnLoad();
+}
+
+TEST_F(RendererProbe, DrawsALoadTheSizeOfTheHeaviestPlayFrame) {
+  const ProbeLoad play = HeaviestPlayFrame();
+  ASSERT_GT(play.triangles, 1000) << "not the heaviest play frame";
+
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(surface, nullptr);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -103,10 +137,12 @@ TEST(RendererProbe, DrawsALoadTheSizeOfTheHeaviestPlayFrame) {
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);
 
-  EXPECT_NEAR(load.triangles, 2098, 2098 / 20);
-  EXPECT_NEAR(load.lines, 2488, 2488 / 20);
-  EXPECT_NEAR(load.copies, 38, 2);
-  EXPECT_NEAR(load.trianglePixels, 140493, 140493 / 10);
+  EXPECT_NEAR(load.triangles, play.triangles, play.triangles / 20);
+  EXPECT_NEAR(load.trianglePixels, play.trianglePixels, play.trianglePixels / 10);
+  EXPECT_NEAR(load.lines, play.lines, play.lines / 20);
+  EXPECT_NEAR(load.linePixels, play.linePixels, play.linePixels / 10);
+  EXPECT_NEAR(load.kindChanges, play.kindChanges, play.kindChanges / 10);
+  EXPECT_NEAR(load.copies, play.copies, play.copies / 10 + 1);
   // The warm-up draws each kind, and little of it.
   EXPECT_GE(warmUp.triangles, 1);
   EXPECT_GE(warmUp.lines, 1);
@@ -114,16 +150,16 @@ TEST(RendererProbe, DrawsALoadTheSizeOfTheHeaviestPlayFrame) {
   EXPECT_LT(warmUp.triangles + warmUp.lines + warmUp.copies,
             (load.triangles + load.lines + load.copies) / 50);
   // An eighth is an eighth of each kind.
-  EXPECT_NEAR(eighth.triangles * 8, load.triangles, 40);
-  EXPECT_NEAR(eighth.lines * 8, load.lines, 48);
+  EXPECT_NEAR(eighth.triangles * 8, load.triangles, load.triangles / 50);
+  EXPECT_NEAR(eighth.lines * 8, load.lines, load.lines / 50);
   EXPECT_NEAR(eighth.copies * 8, load.copies, 8);
   const Coverage seen = CountByBlue(pixels);
   // Lines and texts drawn later hide part of the triangles, and lines cross
   // one another: what shows is less than what was drawn, not much less.
-  EXPECT_GT(seen.triangles, 100000);
+  EXPECT_GT(seen.triangles, load.trianglePixels * 7 / 10);
   EXPECT_LE(seen.triangles, load.trianglePixels);
-  EXPECT_GT(seen.lines, 20000);
-  EXPECT_LE(seen.lines, 2520 * 16);
+  EXPECT_GT(seen.lines, load.linePixels / 2);
+  EXPECT_LE(seen.lines, load.linePixels);
   EXPECT_GT(seen.labels, 20000);  // half of each label's pixels are opaque
   EXPECT_GT(seen.background, 0);  // the copy of the background, showing between
   EXPECT_EQ(seen.other, 0);       // nothing left uncovered, nothing blended wrongly

@@ -41,10 +41,16 @@ see_title() {  # label, shot name
   title_shows_its_picture "$1"
 }
 
+# Wine's own line on stderr when the game crashed, which its status cannot
+# be trusted to tell (tests/windows/wine.sh).
+crashed() { grep -m 1 '^wine: Unhandled' "$E2E_TMP/game.log"; }
+
 quit_with_escape() {  # label
+  local crash
   xdotool keydown Escape
   wait_game 10
   xdotool keyup Escape
+  crash=$(crashed) && fail "$1: the game crashed under Wine: $crash"
   [[ "$GAME_STATUS" == "0" ]] || fail "$1: Escape ended the game with status $GAME_STATUS"
 }
 

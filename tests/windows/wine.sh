@@ -12,8 +12,12 @@
 #   wine.sh --session-end FILE      lets that session go
 # with a Wine prefix of the tests' own: SKORVEL_WINEPREFIX, or wine/ in
 # SKORVEL_WIN_CACHE (default ~/.cache/skorvel-blimet/win64), made the first
-# time. Wine's exit codes are not to be trusted (a crash has given 0): the
-# tests judge a run by what it prints.
+# time. Wine's exit codes are not to be trusted: a crash gives the low byte
+# of its exception code (5 for a page fault), or 0 where Wine's debugger
+# takes it. So a program's run fails, with a line that begins "wine.sh:"
+# and a status other than 0, when Wine says on stderr that an exception went
+# unhandled ("wine: Unhandled page fault ...", "wine: Unhandled exception
+# 0x...") or when the status is not 0 (abort() says nothing and gives 3).
 set -uo pipefail
 cache=${SKORVEL_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/skorvel-blimet/win64}
 export WINEPREFIX=${SKORVEL_WINEPREFIX:-$cache/wine}
@@ -69,6 +73,15 @@ if [[ ${1:-} == --host ]]; then
   exec "$@"
 fi
 
-# Both streams without the CR, each to where it was going.
-{ "$WINE" "$@" 2>&1 >&3 3>&- | tr -d '\r' >&2; exit "${PIPESTATUS[0]}"; } 3>&1 | tr -d '\r'
-exit "${PIPESTATUS[0]}"
+# Both streams without the CR, each to where it was going; stderr kept as
+# well for Wine's word on a crash.
+errors=$(mktemp /tmp/skorvel-wine-stderr.XXXXXX)
+trap 'rm -f "$errors"' EXIT
+{ "$WINE" "$@" 2>&1 >&3 3>&- | tr -d '\r' | tee "$errors" >&2; exit "${PIPESTATUS[0]}"; } 3>&1 | tr -d '\r'
+status=${PIPESTATUS[0]}
+if crash=$(grep -m 1 '^wine: Unhandled' "$errors"); then
+  echo "wine.sh: $(basename "$1") crashed under Wine (status $status): $crash" >&2
+  exit $((status == 0 ? 1 : status))
+fi
+((status == 0)) || echo "wine.sh: $(basename "$1") ended with status $status" >&2
+exit "$status"
