@@ -97,9 +97,10 @@ play_path "no audio device"
 # prompt's sound, heard in what SDL's disk audio driver records. No tune and
 # no synthesizer play in this run (the synthesizer dithers its silence), so
 # the recording is all zeros until that sound begins. The sound is made ten
-# times its length (5.5 s): a game that waited it out could end within the
-# second its own 0.55 s leave, and the share of the sound recorded by the end
-# tells the two apart wherever a busy machine puts the signal.
+# times its length (5.5 s): a game that waited out the 0.55 s of the real one
+# would still end within the second allowed, while the share of the long one
+# recorded by the end tells the two apart wherever a busy machine puts the
+# signal.
 dir=$(make_run_dir quit)
 rm -f "$dir"/Data/Sound/*.mid "$dir"/Data/Sound/*.ogg
 lengthen_wav() {  # file, times: its samples said that many times over
