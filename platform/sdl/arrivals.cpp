@@ -32,17 +32,17 @@ bool firstFrameShown = false;
 EM_JS(int, PageFileOnItsWay, (const char* path), {
   var later = Module['skorvelLater'];
   return later && later.onItsWay(UTF8ToString(path)) ? 1 : 0;
-});
+})
 
 EM_JS(int, PageFileArrivals, (), {
   var later = Module['skorvelLater'];
   return later ? later.arrivals : 0;
-});
+})
 
 EM_JS(void, PageFirstFrameShown, (), {
   var later = Module['skorvelLater'];
   if (later) later.fetchTheRest();
-});
+})
 
 #else
 
