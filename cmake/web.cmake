@@ -1,7 +1,8 @@
 # What the browser build does differently, included from CMakeLists.txt when
 # building with cmake/emscripten.cmake: the game alone (no tests, tools or
-# benchmarks, which need the host), its data and font preloaded with the page,
-# its tunes from recordings.
+# benchmarks, which need the host), the cut face and the title's pictures in
+# the program, the rest of its data fetched by the page after the title's
+# first frame, its tunes from recordings.
 set(SKORVEL_TESTS OFF)
 set(SKORVEL_TOOLS OFF)
 set(SKORVEL_BENCH OFF)
@@ -13,6 +14,18 @@ set(SKORVEL_BENCH OFF)
 # answer it.
 add_library(JPEG::JPEG INTERFACE IMPORTED)
 add_library(PNG::PNG INTERFACE IMPORTED)
+# What was found in another build of the libraries beside this one (their
+# recipe changed since) is looked for again, here.
+get_filename_component(web_deps_cache ${SKORVEL_WEB_PREFIX} DIRECTORY)
+get_cmake_property(cached CACHE_VARIABLES)
+foreach(name ${cached})
+  get_property(value CACHE ${name} PROPERTY VALUE)
+  string(FIND "${value}" "${web_deps_cache}/deps-" other)
+  string(FIND "${value}" "${SKORVEL_WEB_PREFIX}" this)
+  if(other GREATER_EQUAL 0 AND this LESS 0)
+    unset(${name} CACHE)
+  endif()
+endforeach()
 # Taken from there only: emscripten's own SDL2 package would fetch its port.
 foreach(package SDL2 SDL2_image SDL2_ttf SDL2_mixer)
   find_package(${package} CONFIG REQUIRED PATHS ${SKORVEL_WEB_PREFIX}/lib/cmake
@@ -30,20 +43,29 @@ add_compile_options(-Wno-unknown-warning-option)
 file(COPY /usr/include/glm DESTINATION ${CMAKE_BINARY_DIR}/include)
 include_directories(SYSTEM ${CMAKE_BINARY_DIR}/include)
 
-# The recordings of the tunes (scripts/render-tunes) go beside the MIDI files.
-set(SKORVEL_WEB_TUNES "" CACHE PATH "Folder of the tunes' recordings (.ogg) for the browser build")
-set(SKORVEL_FONT_FILE /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf CACHE FILEPATH
-  "The IPAGothic face shipped with the browser build")
-if(NOT EXISTS ${SKORVEL_FONT_FILE})
-  message(FATAL_ERROR "${SKORVEL_FONT_FILE} missing: install fonts-ipafont-gothic")
-endif()
+# No fontconfig in a browser: the cut face (cmake/cut_face.cmake) is at the
+# top of the program's file system, where SDL's base path points.
 set(SKORVEL_FONT_LIBS "")
 
-# The file system the page preloads: Data/ and the font at its top, where the
-# game, starting in "/", finds both.
-set(SKORVEL_WEB_DATA ${CMAKE_BINARY_DIR}/webdata)
+# The page comes over the network, so it carries at first only what the
+# title's first frame needs: the cut face and the title's two pictures go
+# into the program itself (--embed-file), a few dozen kB. Everything else
+# (the effects, the other pictures, the tunes' recordings) waits in later/,
+# copied beside the page by scripts/web, and the page fetches it once that
+# frame is on the screen (packaging/web/later.js), in the order of
+# web_later_first and then the rest: what the title's menus play and show,
+# then the title tune, then what a game needs, then the rest. A file on its
+# way draws or sounds nothing until it is in (platform/sdl/arrivals.cpp).
+set(SKORVEL_WEB_TUNES "" CACHE PATH "Folder of the tunes' recordings (.ogg) for the browser build")
+set(web_title_files Data/Graphic/bg02.jpg Data/Graphic/pieceT.png)
+set(web_later_first
+  Data/Sound/pikoon.wav Data/Sound/decide.wav Data/Sound/cursor.wav Data/Sound/cancel.wav
+  Data/Graphic/cursor.png
+  Data/Sound/fantasy01.ogg
+  Data/Sound/start.wav Data/Graphic/bg01.jpg Data/Graphic/cameraIcon.jpg Data/Sound/fantasy04.ogg
+  Data/Sound/po2.wav Data/Sound/gasa.wav Data/Sound/bachi.wav Data/Sound/chu1.wav)
 file(GLOB web_data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Data/Graphic/*
-  ${CMAKE_SOURCE_DIR}/Data/Sound/*)
+  ${CMAKE_SOURCE_DIR}/Data/Sound/*.wav)
 set(web_tunes "")
 if(SKORVEL_WEB_TUNES)
   file(GLOB web_tunes CONFIGURE_DEPENDS ${SKORVEL_WEB_TUNES}/*.ogg)
@@ -51,30 +73,86 @@ endif()
 if(NOT web_tunes)
   message(WARNING "No recordings of the tunes (SKORVEL_WEB_TUNES): the browser build plays no music")
 endif()
-file(REMOVE_RECURSE ${SKORVEL_WEB_DATA})
-file(COPY ${CMAKE_SOURCE_DIR}/Data/Graphic ${CMAKE_SOURCE_DIR}/Data/Sound
-  DESTINATION ${SKORVEL_WEB_DATA}/Data)
-if(web_tunes)
-  file(COPY ${web_tunes} DESTINATION ${SKORVEL_WEB_DATA}/Data/Sound)
-endif()
-file(COPY ${SKORVEL_FONT_FILE} DESTINATION ${SKORVEL_WEB_DATA})
+set(SKORVEL_WEB_LATER ${CMAKE_BINARY_DIR}/later)
+file(REMOVE_RECURSE ${SKORVEL_WEB_LATER})
+set(web_later "")
+foreach(file ${web_data_files} ${web_tunes})
+  get_filename_component(name ${file} NAME)
+  if(name MATCHES "\\.ogg$")
+    set(path Data/Sound/${name})
+  else()
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${file})
+  endif()
+  if(NOT path IN_LIST web_title_files)
+    get_filename_component(folder ${SKORVEL_WEB_LATER}/${path} DIRECTORY)
+    file(COPY ${file} DESTINATION ${folder})
+    list(APPEND web_later ${path})
+  endif()
+endforeach()
+list(SORT web_later)
+set(web_later_order "")
+foreach(path ${web_later_first} ${web_later})
+  if(path IN_LIST web_later AND NOT path IN_LIST web_later_order)
+    list(APPEND web_later_order ${path})
+  endif()
+endforeach()
+list(JOIN web_later_order "\",\n  \"" web_later_js)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web-later-files.js CONTENT
+  "// The files the page fetches after the title's first frame, in order (cmake/web.cmake).\nModule['skorvelLaterFiles'] = [\n  \"${web_later_js}\",\n];\n")
 
 # The page's program: one thread fed by the browser's event loop. The game's
 # main loop stays a loop; ASYNCIFY lets each frame's sleep give the thread
-# back to the page. SDL's Web Audio code needs the two library functions
-# named; EXIT_RUNTIME lets the page learn that the game has ended.
+# back to the page. ASYNCIFY instruments every function, and every call in
+# it, that can be on the stack during a sleep. Counting every call through a
+# pointer as one that might lead to a sleep, it would instrument nearly all
+# of SDL and freetype, whose drivers, renderers and streams are all called
+# through pointers (a third of the program, 100 kB gzipped); so calls
+# through pointers are not counted, except in the functions named in
+# web-asyncify-add.txt: all of the game's and its platform's (every C++
+# function: the frame loop calls the screens from a table, the menus their
+# items, the pacer its hooks), and SDL's present, which reaches the video
+# driver's framebuffer update, where SDL gives the page a turn, through the
+# renderer's pointer and the driver's (SW_RenderPresent, and SDL_Render* and
+# SDL_Update*, which hold them where the optimiser has not inlined them).
+# A call missing there stops the page with "unreachable" at the first sleep
+# under it: for the present, at once. SDL's own web audio code needs the two
+# library functions named; EXIT_RUNTIME lets the page learn that the game
+# has ended.
 # (Read from a file: the names begin with '$', which no quoting carries
 # through CMake, ninja and the shell alike.)
 file(WRITE ${CMAKE_BINARY_DIR}/web-library-functions.txt "$autoResumeAudioContext\n$dynCall\n")
+file(WRITE ${CMAKE_BINARY_DIR}/web-asyncify-add.txt
+  "main\n*(*)*\nSDL_Render*\nSDL_Update*\nSW_RenderPresent\n")
+# The face's licence asks that a player can go back to the original: given
+# here, the original goes in place of the cut, under its own name, which the
+# text layer takes first (packaging/skorvel-gothic.txt).
+set(SKORVEL_WEB_FACE "" CACHE FILEPATH "The original face to carry in place of the cut, if any")
 function(skorvel_web_program target)
   set_target_properties(${target} PROPERTIES SUFFIX .js)
+  # Each option with its argument: CMake would merge repeated words.
+  if(SKORVEL_WEB_FACE)
+    set(face ${SKORVEL_WEB_FACE})
+    set(embedded "SHELL:--embed-file ${SKORVEL_WEB_FACE}@/ipag.ttf")
+  else()
+    set(face ${SKORVEL_CUT_FACE})
+    set(embedded "SHELL:--embed-file ${SKORVEL_CUT_FACE}@/skorvel-gothic.ttf")
+  endif()
+  foreach(path ${web_title_files})
+    list(APPEND embedded "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/${path}@/${path}")
+  endforeach()
   target_link_options(${target} PRIVATE
-    -sASYNCIFY -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
+    -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_ADD=@${CMAKE_BINARY_DIR}/web-asyncify-add.txt
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432
     -sENVIRONMENT=web -sEXIT_RUNTIME=1 -sINVOKE_RUN=1
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-functions.txt
-    --preload-file ${SKORVEL_WEB_DATA}@/)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web_data_files} ${web_tunes}
-    ${SKORVEL_FONT_FILE})
+    "SHELL:--pre-js ${CMAKE_BINARY_DIR}/web-later-files.js"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/packaging/web/later.js"
+    ${embedded})
+  list(TRANSFORM web_title_files PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE title_sources)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${title_sources}
+    ${face} ${CMAKE_BINARY_DIR}/web-later-files.js
+    ${CMAKE_SOURCE_DIR}/packaging/web/later.js)
+  add_dependencies(${target} cut-face)
 endfunction()
 
 # A program for Node rather than a page: it reads the host's files by their

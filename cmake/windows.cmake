@@ -26,14 +26,9 @@ endif()
 file(COPY /usr/include/glm DESTINATION ${CMAKE_BINARY_DIR}/include)
 include_directories(SYSTEM ${CMAKE_BINARY_DIR}/include)
 
-# No fontconfig on Windows: IPAGothic ships beside the game and is copied
-# beside every program of this build, where the text layer looks for it.
-set(SKORVEL_FONT_FILE /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf CACHE FILEPATH
-  "The IPAGothic face shipped with the Windows build")
-if(NOT EXISTS ${SKORVEL_FONT_FILE})
-  message(FATAL_ERROR "${SKORVEL_FONT_FILE} missing: install fonts-ipafont-gothic")
-endif()
-configure_file(${SKORVEL_FONT_FILE} ${CMAKE_BINARY_DIR}/ipag.ttf COPYONLY)
+# No fontconfig on Windows: the cut face (cmake/cut_face.cmake) ships beside
+# the game, and is made beside every program of this build, where the text
+# layer looks for it.
 set(SKORVEL_FONT_LIBS "")
 
 # The runtime DLLs the programs load from their own folder: the libraries'

@@ -1,5 +1,5 @@
 # The Windows game as a player gets it, one folder that runs wherever it is
-# put (the game finds Data\ and ipag.ttf beside its program):
+# put (the game finds Data\ and skorvel-gothic.ttf beside its program):
 #   cpack --preset windows    (or cd build-win && cpack)
 # makes dist/skorvel-blimet-<version>-win64.zip, whose one folder is
 # skorvel-blimet-<version>, and dist/skorvel-blimet-<version>-setup.exe, the
@@ -37,7 +37,7 @@ foreach(dll ${build_dlls})
   endif()
 endforeach()
 
-install(FILES ${CMAKE_BINARY_DIR}/ipag.ttf DESTINATION .)
+install(FILES ${SKORVEL_CUT_FACE} DESTINATION .)
 install(DIRECTORY Data/Graphic Data/Sound DESTINATION Data)
 install(FILES ${RECORDINGS} DESTINATION Data/Sound)
 
@@ -48,7 +48,8 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/README.txt DESTINATION .)
 
 # The licences: the game's, its data's, and those of everything shipped with
 # it: the libraries (not libebur128, linked by the tests alone), the
-# mingw-w64 runtime, GLM and the font.
+# mingw-w64 runtime, GLM and the font, with what the font's licence asks of
+# the cut: where it comes from and how to go back to the original.
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES Data/LICENSE DESTINATION licenses RENAME Data.txt)
 file(GLOB licensed RELATIVE ${SKORVEL_WIN_PREFIX}/share/licenses
@@ -66,6 +67,7 @@ install(FILES /usr/share/doc/fonts-ipafont-gothic/copyright
   DESTINATION licenses RENAME IPAGothic-copyright.txt)
 file(GLOB font_readme /usr/share/doc/fonts-ipafont-gothic/Readme_IPAfont*.txt)
 install(FILES ${font_readme} DESTINATION licenses RENAME IPAGothic-readme.txt)
+install(FILES packaging/skorvel-gothic.txt DESTINATION licenses RENAME Skorvel-Gothic.txt)
 
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME skorvel-blimet)

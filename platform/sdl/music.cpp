@@ -458,6 +458,10 @@ void EndMusic() {
   music = MusicState{};
 }
 
+// The MIDI files are always on the disk, and the soundfont's loader starts a
+// waiting tune itself.
+void StartArrivedMusic() {}
+
 namespace {
 
 bool MusicReady() { return music.loader != nullptr; }

@@ -13,6 +13,11 @@
 // pass as the live player does; played once, a tune plays its recording
 // through, that tail and the next pass's first notes under it included.
 //
+// A tune asked for while its recording is still on its way (the browser
+// build fetches the recordings after the title's first frame: arrivals.cpp)
+// is silent, and no trouble: it starts from its top once the recording has
+// come, if it is still the tune wanted, and never holds a frame up.
+//
 // A tune whose recording is missing or cannot be decoded plays as silence,
 // as the live backend does without a soundfont, and says so on stderr once
 // for that recording: the game asks for a tune again at every change of
@@ -43,6 +48,11 @@ struct StreamState {
   std::unordered_map<std::string, std::vector<char>> files;
   // The recordings already reported as missing or broken.
   std::unordered_set<std::string> reported;
+  // The recording of the tune last asked for while it was on its way, and
+  // how to play it; empty once it has come, or when another was asked for.
+  std::string awaited;
+  int32_t awaitedMode = 0;
+  uint32_t arrivalsSeen = 0;  // FileArrivals() when it was last looked for
 };
 
 StreamState stream;
@@ -76,28 +86,9 @@ void DropPlaying() {
   }
 }
 
-}  // namespace
-
-// Called once the mixer has opened its device.
-void StartMusic() {
-  stream = StreamState{};
-  stream.open = true;
-}
-
-void EndMusic() {
-  DropPlaying();
-  stream = StreamState{};
-}
-
-int32_t PlayMusicFile(const char* path, int32_t mode) {
-  if (!stream.open) {
-    return -1;
-  }
-  if (path == nullptr) {
-    DropPlaying();
-    return -1;
-  }
-  const std::string recording = RecordingPath(path);
+// Plays `recording` as PlayMusicFile promises; -1, silence and one line on
+// stderr when it cannot be read or played.
+int32_t PlayRecording(const std::string& recording, int32_t mode) {
   const std::vector<char>* bytes = RecordingBytes(recording);
   if (bytes == nullptr) {
     if (FirstReport(recording)) {
@@ -126,7 +117,58 @@ int32_t PlayMusicFile(const char* path, int32_t mode) {
   return 0;
 }
 
+}  // namespace
+
+// Called once the mixer has opened its device.
+void StartMusic() {
+  stream = StreamState{};
+  stream.open = true;
+}
+
+void EndMusic() {
+  DropPlaying();
+  stream = StreamState{};
+}
+
+int32_t PlayMusicFile(const char* path, int32_t mode) {
+  if (!stream.open) {
+    return -1;
+  }
+  stream.awaited.clear();
+  if (path == nullptr) {
+    DropPlaying();
+    return -1;
+  }
+  const std::string recording = RecordingPath(path);
+  if (RecordingBytes(recording) == nullptr && FileOnItsWay(recording.c_str())) {
+    DropPlaying();
+    stream.awaited = recording;
+    stream.awaitedMode = mode;
+    stream.arrivalsSeen = FileArrivals();
+    return 0;
+  }
+  return PlayRecording(recording, mode);
+}
+
+void StartArrivedMusic() {
+  if (stream.awaited.empty()) {
+    return;
+  }
+  const uint32_t arrivals = FileArrivals();
+  if (arrivals == stream.arrivalsSeen) {
+    return;
+  }
+  stream.arrivalsSeen = arrivals;
+  if (FileOnItsWay(stream.awaited.c_str())) {
+    return;
+  }
+  const std::string recording = stream.awaited;
+  stream.awaited.clear();
+  PlayRecording(recording, stream.awaitedMode);
+}
+
 int32_t StopMusicFile() {
+  stream.awaited.clear();
   DropPlaying();
   return 0;
 }
@@ -136,8 +178,9 @@ int32_t ProbeMusicPlaying() { return stream.playing != nullptr && Mix_PlayingMus
 // The recordings were made with the reference soundfont; no other is heard.
 const char* ProbeSoundFont() { return stream.open ? kRecordingSoundFont : ""; }
 
-// A recording needs no instruments loaded: it starts at once.
-int32_t ProbeMusicWaiting() { return 0; }
+// A recording needs no instruments loaded: it starts at once, or as soon as
+// it has come.
+int32_t ProbeMusicWaiting() { return stream.awaited.empty() ? 0 : 1; }
 
 // The mixer decodes the recordings inside its own callback, where this
 // backend has no hook to time it; only the synthesizer's render is timed.

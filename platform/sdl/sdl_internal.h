@@ -76,6 +76,20 @@ void EndSound();
 // music.cpp: started and ended by sound.cpp around the open audio device.
 void StartMusic();
 void EndMusic();
+// Once a pass, before it reads its input: a tune asked for while its file
+// was on its way starts once the file is in, if it is still the one wanted.
+void StartArrivedMusic();
+
+// arrivals.cpp: files that reach the game after it has started (the browser
+// build fetches what the title's first frame does not need after that
+// frame). A load that finds such a file missing waits for it instead of
+// failing: it draws or sounds nothing until the file is in.
+bool FileOnItsWay(const char* path);
+// Changes whenever a file has come since: a waiting load tries again only
+// then, so that waiting costs no file look-up a frame.
+uint32_t FileArrivals();
+// After every present; the first lets the rest of the files come.
+void NoteFramePresented();
 
 // icon.cpp: the game's own icon (id 101), or null for any other id. The
 // caller frees the surface.

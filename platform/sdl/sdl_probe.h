@@ -49,3 +49,8 @@ int32_t ProbeScanCodeOf(int32_t sdlScancode);
 void ProbeOverrideInput(const char* keys256, int32_t padMask);
 // Back to SDL's keyboard and pad.
 void ProbeClearInputOverride();
+// From now on `path` (as the game names it) is on its way while a load cannot
+// open it, as the browser build's files are until they have come.
+void ProbeHoldBackFile(const char* path);
+// `path` has come: the loads that wait for it may try again.
+void ProbeFileArrives(const char* path);

@@ -6,6 +6,9 @@
 // cuts the one that started first. Without an audio device the game runs
 // silent: loads return -1 and every other call returns at once. The music
 // itself is in music.cpp; this file starts and ends it with the device.
+// An effect whose file is still on its way (arrivals.cpp) gets its handle
+// and its channels at once, and is silent until the file has come; it is
+// read at its first play after that.
 //
 // The mixer's output goes through one stage of our own before the device:
 // a gain that brings the whole game to the loudness players expect of a game
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -33,10 +37,12 @@ namespace {
 constexpr int32_t kMaxBuffers = 10;
 
 struct SoundEffect {
-  Mix_Chunk* chunk;
+  Mix_Chunk* chunk;  // null while its file is awaited
   int32_t firstChannel;
   int32_t buffers;
-  int32_t next;  // the buffer the next play uses
+  int32_t next;               // the buffer the next play uses
+  std::string awaited;        // the file on its way, empty once it has come
+  uint32_t arrivalsSeen = 0;  // FileArrivals() when it was last looked for
 };
 
 // Lives from PlatformInit to PlatformEnd. Sound handles index `effects`; they
@@ -123,6 +129,21 @@ const SoundEffect* Effect(int32_t handle) {
   return &sound.effects[static_cast<size_t>(handle)];
 }
 
+// One try once its file has come (or will not come): a broken file then
+// leaves the effect silent, as it would have at its load.
+void TakeIfArrived(SoundEffect& effect) {
+  const uint32_t arrivals = FileArrivals();
+  if (arrivals == effect.arrivalsSeen) {
+    return;
+  }
+  effect.arrivalsSeen = arrivals;
+  if (FileOnItsWay(effect.awaited.c_str())) {
+    return;
+  }
+  effect.chunk = Mix_LoadWAV(effect.awaited.c_str());
+  effect.awaited.clear();
+}
+
 // Keeps handling window events until the channel falls silent or the window
 // is closed. The game stands still meanwhile, by design.
 void WaitForChannel(int channel) {
@@ -180,7 +201,8 @@ int32_t LoadSoundEffect(const char* path, int32_t buffers, int32_t /*unused*/) {
   }
   buffers = SDL_clamp(buffers, 1, kMaxBuffers);
   Mix_Chunk* chunk = Mix_LoadWAV(path);
-  if (chunk == nullptr) {
+  const bool awaited = chunk == nullptr && FileOnItsWay(path);
+  if (chunk == nullptr && !awaited) {
     return -1;
   }
   const int32_t handle = static_cast<int32_t>(sound.effects.size());
@@ -188,7 +210,8 @@ int32_t LoadSoundEffect(const char* path, int32_t buffers, int32_t /*unused*/) {
   sound.channelsUsed += buffers;
   Mix_AllocateChannels(sound.channelsUsed);
   Mix_GroupChannels(first, first + buffers - 1, handle);
-  sound.effects.push_back(SoundEffect{chunk, first, buffers, 0});
+  sound.effects.push_back(
+      SoundEffect{chunk, first, buffers, 0, awaited ? path : "", awaited ? FileArrivals() : 0});
   return handle;
 }
 
@@ -198,6 +221,12 @@ int32_t PlaySoundEffect(int32_t handle, int32_t mode, int32_t fromStart) {
     return -1;
   }
   SoundEffect& effect = sound.effects[static_cast<size_t>(handle)];
+  if (!effect.awaited.empty()) {
+    TakeIfArrived(effect);
+  }
+  if (effect.chunk == nullptr) {
+    return -1;
+  }
   const int channel = effect.firstChannel + effect.next;
   effect.next = (effect.next + 1) % effect.buffers;
   // Not from the start, a buffer that still sounds goes on as it is.

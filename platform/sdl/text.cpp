@@ -3,8 +3,11 @@
 // The face is IPAGothic, found through fontconfig (a fixed-pitch face that
 // draws Japanese), else whatever fontconfig offers as Japanese monospace. On
 // Windows, which has no fontconfig and no such face of its own, the game ships
-// ipag.ttf beside its program; in a browser it is at the top of the data
-// preloaded with the page, where SDL's base path points.
+// skorvel-gothic.ttf beside its program, IPAGothic cut down to the game's own
+// characters (tools/cut_font.py); in a browser it is at the top of the
+// program's file system, where SDL's base path points. The original ipag.ttf
+// put there instead is taken first: its licence asks that a player can go
+// back to it.
 // Sizes are pixels: SDL_ttf sizes are points at 72 dpi, one point a pixel.
 //
 // Weight: the game asks for weight 600, but the face has one weight only.
@@ -83,15 +86,23 @@ TextState text;
 
 #if defined(_WIN32) || defined(__EMSCRIPTEN__)
 
+constexpr const char* kNoFace = "no font (skorvel-gothic.ttf beside the program)";
+
 std::string FindFace() {
   // UTF-8, as SDL's file calls take it, whatever the folder is called.
   char* base = SDL_GetBasePath();
   if (base == nullptr) {
     return {};
   }
-  std::string path = std::string(base) + "ipag.ttf";
+  const std::string folder = base;
   SDL_free(base);
-  return path;
+  for (const char* name : {"ipag.ttf", "skorvel-gothic.ttf"}) {
+    if (SDL_RWops* file = SDL_RWFromFile((folder + name).c_str(), "rb")) {
+      SDL_RWclose(file);
+      return folder + name;
+    }
+  }
+  return {};
 }
 
 #else
@@ -123,6 +134,9 @@ std::string MatchFace(const char* pattern, const char* requiredFamily) {
   FcPatternDestroy(wanted);
   return path;
 }
+
+constexpr const char* kNoFace =
+    "no font (IPAGothic or a Japanese monospace face, through fontconfig)";
 
 std::string FindFace() {
   if (FcInit() == FcFalse) {
@@ -301,9 +315,7 @@ bool StartText() {
   }
   text.facePath = FindFace();
   if (text.facePath.empty()) {
-    ReportTrouble(
-        "no font (IPAGothic or a Japanese monospace face, through fontconfig); "
-        "playing without texts");
+    ReportTrouble("%s; playing without texts", kNoFace);
   }
   text.started = true;
   return true;

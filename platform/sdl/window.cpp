@@ -437,6 +437,7 @@ int32_t PumpWindowEvents() {
   // The wait for the coming pass comes before its events are read, so that
   // the keys it samples are as fresh as its present allows.
   PaceWait(pacer);
+  StartArrivedMusic();
   SDL_Event event;
   while (!sdlRun.closed && SDL_PollEvent(&event) != 0) {
     HandleSdlEvent(event);
@@ -479,6 +480,7 @@ int32_t PresentFrame() {
     return -1;
   }
   PacePresent(pacer);
+  NoteFramePresented();
   return 0;
 }
 

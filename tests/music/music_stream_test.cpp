@@ -214,6 +214,59 @@ TEST_F(StreamMusic, MissingOrUndecodableRecordingIsOneLineOnStderr) {
   std::remove(RecordingPath(undecodable).c_str());
 }
 
+// A tune asked for while its recording is on its way, as the browser build's
+// recordings are until they have come: silent and no trouble, then it starts
+// within a pass of the recording's coming, if it is still the one wanted;
+// one no longer wanted stays silent.
+TEST_F(StreamMusic, TuneAskedForBeforeItsRecordingCameStartsWhenItComes) {
+  const std::string wanted = WriteTuneMidi("coming.mid", 60, 2);
+  const std::string other = WriteTuneMidi("dropped.mid", 64, 2);
+  const std::string aside = RecordingPath(wanted) + ".aside";
+  const std::string otherAside = RecordingPath(other) + ".aside";
+  ASSERT_EQ(std::rename(RecordingPath(wanted).c_str(), aside.c_str()), 0);
+  ASSERT_EQ(std::rename(RecordingPath(other).c_str(), otherAside.c_str()), 0);
+  ProbeHoldBackFile(RecordingPath(wanted).c_str());
+  ProbeHoldBackFile(RecordingPath(other).c_str());
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(PlayMusicFile(other.c_str(), kMusicLoop), 0);
+  EXPECT_EQ(PlayMusicFile(wanted.c_str(), kMusicLoop), 0);
+  EXPECT_EQ(ProbeMusicPlaying(), 0);
+  EXPECT_EQ(ProbeMusicWaiting(), 1);
+  for (int pass = 0; pass < 10; ++pass) {
+    ASSERT_EQ(PumpWindowEvents(), 0);
+    PresentFrame();
+  }
+  EXPECT_EQ(ProbeMusicPlaying(), 0);
+  ASSERT_EQ(std::rename(otherAside.c_str(), RecordingPath(other).c_str()), 0);
+  ProbeFileArrives(RecordingPath(other).c_str());
+  ASSERT_EQ(PumpWindowEvents(), 0);
+  EXPECT_EQ(ProbeMusicPlaying(), 0) << "a tune no longer wanted started";
+  ASSERT_EQ(std::rename(aside.c_str(), RecordingPath(wanted).c_str()), 0);
+  ProbeFileArrives(RecordingPath(wanted).c_str());
+  ASSERT_EQ(PumpWindowEvents(), 0);
+  EXPECT_EQ(ProbeMusicPlaying(), 1);
+  EXPECT_EQ(ProbeMusicWaiting(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  // Stopped while on its way, it stays silent when it comes.
+  const std::string stopped = WriteTuneMidi("stopped.mid", 67, 2);
+  const std::string stoppedAside = RecordingPath(stopped) + ".aside";
+  ASSERT_EQ(std::rename(RecordingPath(stopped).c_str(), stoppedAside.c_str()), 0);
+  ProbeHoldBackFile(RecordingPath(stopped).c_str());
+  EXPECT_EQ(PlayMusicFile(stopped.c_str(), kMusicLoop), 0);
+  EXPECT_EQ(StopMusicFile(), 0);
+  ASSERT_EQ(std::rename(stoppedAside.c_str(), RecordingPath(stopped).c_str()), 0);
+  ProbeFileArrives(RecordingPath(stopped).c_str());
+  ASSERT_EQ(PumpWindowEvents(), 0);
+  EXPECT_EQ(ProbeMusicPlaying(), 0);
+
+  for (const std::string& tune : {wanted, other, stopped}) {
+    std::remove(tune.c_str());
+    std::remove(RecordingPath(tune).c_str());
+  }
+}
+
 // Through SDL's disk audio driver: what the mixer puts out, sample by sample.
 class StreamMix : public ::testing::Test {
  protected:

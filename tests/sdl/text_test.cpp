@@ -29,8 +29,9 @@ TEST_F(Text, DrawsInItsCellInGlyphAndOutlineColours) {
   const int32_t font = CreateFontToHandle(nullptr, 24, -1, 3, -1, -1, 0, -1, -1);
   ASSERT_GE(font, 0);
   // Kanji fill most of their em square: their height shows the pixel size.
+  // Two of the credits', which the cut face of the Windows build holds.
   ASSERT_EQ(
-      DrawTextWithFont(100, 200, "漢字MM", MakeColour(255, 0, 0), font, MakeColour(0, 0, 255), 0),
+      DrawTextWithFont(100, 200, "企画MM", MakeColour(255, 0, 0), font, MakeColour(0, 0, 255), 0),
       0);
   const Frame frame = ReadFrame();
   Box glyphs;

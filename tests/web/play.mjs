@@ -1,16 +1,22 @@
-// The browser build played in a real headless Chromium, from a plain static
-// server on this machine: its first picture and start-up time, its title held
-// against the Linux build's, a game started and its piece moved, turned and
-// dropped, the frame rate in play, the page's answers while the game runs,
-// the sound it puts out measured against the Linux build's title tune, full
-// screen on Tab, and Escape ending the game. Every wait polls for what it
-// waits for, with a deadline.
+// The browser build played in a real headless Chromium. First over an
+// emulated 10 Mbit/s link with 50 ms round trips (link.mjs), served plain by
+// a static server and served compressed by one of the test's own
+// (gzip_server.mjs): when the title's first frame shows and how many bytes
+// came before it, the loading bar, when the title tune starts, and play
+// while the rest of the files come. Then from the plain server at full
+// speed: its title held against the Linux build's, a game started and its
+// piece moved, turned and dropped, the frame rate in play, the page's answers
+// while the game runs, the sound it puts out measured against the Linux
+// build's title tune, full screen on Tab, and Escape ending the game. Every
+// wait polls for what it waits for, with a deadline.
 //
-// Environment: SKORVEL_WEB_URL (the page, as a static server serves it), SKORVEL_LINUX_GAME,
+// Environment: SKORVEL_WEB_URL (the page, as a plain static server serves
+// it), SKORVEL_WEB_SITE (the folder it serves), SKORVEL_LINUX_GAME,
 // SKORVEL_TUNE_LOUDNESS (skorvel-tune-loudness-fluidsynth), SKORVEL_RAW_LOUDNESS,
 // and optionally SKORVEL_CHROMIUM (default /usr/bin/chromium) and
 // SKORVEL_WEB_JUNIT (a file for the checks as JUnit XML).
-// Ends with "web: N passed, M failed".
+// Ends with "web: N passed, M failed, K skipped": a check of time is skipped,
+// and says why, where other work held the cores when it was measured.
 import { checkRecordings } from './recordings.mjs';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -18,6 +24,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { serveCompressed } from './gzip_server.mjs';
+import { instrument } from './instrument.mjs';
+import { kLink, loadOverLink, machineBusy } from './link.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const need = (name) => {
@@ -26,14 +35,23 @@ const need = (name) => {
   return value;
 };
 const address = need('SKORVEL_WEB_URL');
+const site = need('SKORVEL_WEB_SITE');
 const linuxGame = need('SKORVEL_LINUX_GAME');
 const tuneLoudness = need('SKORVEL_TUNE_LOUDNESS');
 const rawLoudness = need('SKORVEL_RAW_LOUDNESS');
 const chromium = process.env.SKORVEL_CHROMIUM || '/usr/bin/chromium';
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'skorvel-web-'));
 
-// The limits the page is held to.
-const kFirstPictureMs = 3000;
+// The limits the page is held to. Over the link: the title's first frame
+// served compressed and served plain, the bytes before it served compressed,
+// the title tune's start; all from the navigation, and those of time on a
+// machine whose cores other work leaves alone (at most kBusyShare of them
+// in use while nothing of the test's runs).
+const kCompressedTitleMs = 1500;
+const kPlainTitleMs = 3000;
+const kBytesBeforeTitle = 1.2e6;
+const kTuneStartMs = 5000;
+const kBusyShare = 0.25;
 const kMinFps = 55;
 const kMaxAnswerMs = 100;
 const kLoudnessLu = 2;
@@ -45,6 +63,7 @@ const kTitleOffShare = 0.02;
 
 let passed = 0;
 let failed = 0;
+let skipped = 0;
 const results = [];
 function check(name, ok, detail = '') {
   console.log(`${ok ? 'ok' : 'FAIL'}: ${name}${detail ? ` (${detail})` : ''}`);
@@ -53,14 +72,27 @@ function check(name, ok, detail = '') {
   results.push({ name, ok: Boolean(ok), detail });
   return ok;
 }
+// A check of time, judged only where the machine was quiet enough to
+// measure it (`busy` from machineBusy): else skipped, saying so.
+function checkTime(name, ok, detail, busy) {
+  const quiet = busy.share <= kBusyShare;
+  const load = `${(busy.share * 100).toFixed(0)} % of ${busy.cores} cores busy before it, load average ${busy.load.toFixed(2)}`;
+  if (quiet) return check(name, ok, `${detail}; ${load}`);
+  console.log(`skip: ${name} (the machine was too busy to measure it: ${load}; measured ${detail})`);
+  skipped += 1;
+  results.push({ name, skipped: `the machine was too busy to measure it: ${load}; measured ${detail}` });
+  return true;
+}
 // The checks as JUnit test cases, in the form ctest writes them, for
 // scripts/test to count with the rest.
 function writeJunit(file) {
   const esc = (text) => String(text).replace(/[<>&"]/g, (c) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;' })[c]);
-  const cases = results.map(({ name, ok, detail }) => (ok
-    ? `  <testcase name="${esc(name)}" classname="web" status="run"/>`
-    : `  <testcase name="${esc(name)}" classname="web" status="fail">\n    <failure message="${esc(detail)}"/>\n  </testcase>`));
-  fs.writeFileSync(file, `<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="web" tests="${results.length}" failures="${failed}">\n${cases.join('\n')}\n</testsuite>\n`);
+  const cases = results.map(({ name, ok, detail, skipped: why }) => {
+    if (why) return `  <testcase name="${esc(name)}" classname="web" status="notrun">\n    <skipped message="SKIP_BUSY: ${esc(why)}"/>\n  </testcase>`;
+    return ok ? `  <testcase name="${esc(name)}" classname="web" status="run"/>`
+      : `  <testcase name="${esc(name)}" classname="web" status="fail">\n    <failure message="${esc(detail)}"/>\n  </testcase>`;
+  });
+  fs.writeFileSync(file, `<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="web" tests="${results.length}" failures="${failed}" skipped="${skipped}">\n${cases.join('\n')}\n</testsuite>\n`);
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -76,126 +108,6 @@ async function until(limitMs, probe, everyMs = 50) {
   }
 }
 
-
-// --- what the page is watched through ------------------------------------------
-// Installed before the page's own scripts: every present (SDL's software
-// renderer puts each frame on the 2D canvas), the moment the title's picture
-// first shows, and a tap on whatever SDL connects to the speakers, which
-// records the page's output as 16-bit stereo.
-function instrument(captureSeconds) {
-  const skv = {
-    presents: [], count: 0, firstPresent: null, firstTitle: null,
-    rate: 0, frames: 0, chunks: [], tapped: false,
-  };
-  window.__skv = skv;
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
-    const now = performance.now();
-    skv.count += 1;
-    skv.presents.push(now);
-    if (skv.presents.length > 6000) skv.presents.splice(0, 3000);
-    if (skv.firstPresent === null) skv.firstPresent = now;
-    if (skv.firstTitle === null && image.width === 640) {
-      // The tee picture's magenta at (490, 110).
-      const i = (110 * 640 + 490) * 4;
-      const [r, g, b] = [image.data[i], image.data[i + 1], image.data[i + 2]];
-      if (r > 150 && b > 150 && g < 150) skv.firstTitle = now;
-    }
-    return put.call(this, image, ...rest);
-  };
-  const connect = AudioNode.prototype.connect;
-  AudioNode.prototype.connect = function (target, ...rest) {
-    const result = connect.call(this, target, ...rest);
-    if (target instanceof AudioDestinationNode && !skv.tapped) {
-      skv.tapped = true;
-      const context = this.context;
-      skv.rate = context.sampleRate;
-      const tap = context.createScriptProcessor(4096, 2, 2);
-      const wanted = Math.round(captureSeconds * context.sampleRate);
-      tap.onaudioprocess = (event) => {
-        if (skv.frames >= wanted) return;
-        const left = event.inputBuffer.getChannelData(0);
-        const right = event.inputBuffer.getChannelData(1);
-        const pcm = new Int16Array(left.length * 2);
-        for (let i = 0; i < left.length; i += 1) {
-          pcm[2 * i] = Math.max(-32768, Math.min(32767, Math.round(left[i] * 32767)));
-          pcm[2 * i + 1] = Math.max(-32768, Math.min(32767, Math.round(right[i] * 32767)));
-        }
-        skv.chunks.push(pcm);
-        skv.frames += left.length;
-      };
-      connect.call(this, tap);
-      connect.call(tap, context.destination);  // its output stays silent
-    }
-    return result;
-  };
-  // Readers of the canvas for the checks, run in the page.
-  skv.rgb = (x, y) => {
-    const d = document.getElementById('canvas').getContext('2d').getImageData(x, y, 1, 1).data;
-    return [d[0], d[1], d[2]];
-  };
-  skv.near = (x, y, r, g, b, tol) => {
-    const p = skv.rgb(x, y);
-    return Math.abs(p[0] - r) <= tol && Math.abs(p[1] - g) <= tol && Math.abs(p[2] - b) <= tol;
-  };
-  skv.count_colour = (x, y, w, h, r, g, b, tol) => {
-    const d = document.getElementById('canvas').getContext('2d').getImageData(x, y, w, h).data;
-    let n = 0;
-    for (let i = 0; i < d.length; i += 4) {
-      if (Math.abs(d[i] - r) <= tol && Math.abs(d[i + 1] - g) <= tol && Math.abs(d[i + 2] - b) <= tol) n += 1;
-    }
-    return n;
-  };
-  // Bright, saturated: a cube face, not the grey grid, the ghost or the well.
-  skv.is_piece = (p) => Math.max(...p) >= 200 && Math.max(...p) - Math.min(...p) >= 60;
-  // The falling piece in the upper well: its box and centre, or null.
-  skv.piece = () => {
-    const x0 = 205, y0 = 40, w = 230, h = 260;
-    const d = document.getElementById('canvas').getContext('2d').getImageData(x0, y0, w, h).data;
-    let n = 0, sx = 0, sy = 0, minX = 1e9, maxX = -1, minY = 1e9, maxY = -1;
-    for (let y = 0; y < h; y += 1) {
-      for (let x = 0; x < w; x += 1) {
-        const i = (y * w + x) * 4;
-        if (!skv.is_piece([d[i], d[i + 1], d[i + 2]])) continue;
-        n += 1; sx += x; sy += y;
-        minX = Math.min(minX, x); maxX = Math.max(maxX, x);
-        minY = Math.min(minY, y); maxY = Math.max(maxY, y);
-      }
-    }
-    if (n < 200) return null;
-    return { n, cx: x0 + sx / n, cy: y0 + sy / n, w: maxX - minX + 1, h: maxY - minY + 1 };
-  };
-  skv.title_shown = () => {
-    const [r, g, b] = skv.rgb(490, 110);
-    return r > 150 && b > 150 && g < 150;
-  };
-  skv.prompt_shown = () => skv.count_colour(208, 278, 232, 28, 100, 100, 100, 8) > 150;
-  skv.menu_shown = () => skv.count_colour(205, 215, 40, 30, 246, 199, 128, 25) > 10 ||
-    skv.count_colour(248, 258, 150, 24, 100, 100, 100, 8) > 200;
-  skv.grid_shown = () => skv.near(224, 192, 100, 100, 100, 12) && skv.near(416, 300, 100, 100, 100, 12);
-  skv.piece_at_spawn = () => skv.is_piece(skv.rgb(310, 77)) || skv.is_piece(skv.rgb(310, 99));
-  // Blocks landed on the floor: piece colours along the well's bottom rows.
-  skv.on_floor = () => {
-    const d = document.getElementById('canvas').getContext('2d').getImageData(215, 400, 210, 36).data;
-    let n = 0;
-    for (let i = 0; i < d.length; i += 4) if (skv.is_piece([d[i], d[i + 1], d[i + 2]])) n += 1;
-    return n >= 300;
-  };
-  skv.canvas_base64 = () => {
-    const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480).data;
-    let s = '';
-    for (let i = 0; i < d.length; i += 32768) s += String.fromCharCode.apply(null, d.subarray(i, i + 32768));
-    return btoa(s);
-  };
-  skv.capture_base64 = () => {
-    let s = '';
-    for (const chunk of skv.chunks) {
-      const bytes = new Uint8Array(chunk.buffer);
-      for (let i = 0; i < bytes.length; i += 32768) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
-    }
-    return btoa(s);
-  };
-}
 
 // --- the Linux build's title and title tune --------------------------------------
 const linuxTitle = path.join(tmp, 'linux-title.png');
@@ -233,21 +145,23 @@ const browser = await puppeteer.launch({
 const problems = [];
 let page;
 
-const skv = (expr) => page.evaluate(`window.__skv.${expr}`);
-const presents = () => page.evaluate('window.__skv.count');
+// Each acts on `on`, the page of the game played from the plain server
+// unless another is named.
+const skv = (expr, on = page) => on.evaluate(`window.__skv.${expr}`);
+const presents = (on = page) => on.evaluate('window.__skv.count');
 // Waits until the game has presented `n` more frames, so that it has sampled
 // the keys as they now are.
-async function frames(n) {
-  const start = await presents();
-  return until(5000, async () => (await presents()) >= start + n);
+async function frames(n, on = page) {
+  const start = await presents(on);
+  return until(5000, async () => (await presents(on)) >= start + n);
 }
 // Holds a key until `probe` holds on the canvas, for at most `limitMs`, then
 // lets the game see it released.
-async function pressUntil(key, probe, limitMs = 10000) {
-  await page.keyboard.down(key);
+async function pressUntil(key, probe, limitMs = 10000, on = page) {
+  await on.keyboard.down(key);
   const value = await until(limitMs, probe);
-  await page.keyboard.up(key);
-  await frames(3);
+  await on.keyboard.up(key);
+  await frames(3, on);
   return value;
 }
 // A plain press: held for about 120 ms, at least seven frames.
@@ -259,7 +173,65 @@ async function press(key) {
   await frames(3);
 }
 
+// Over the link, served one way: what the first seconds show, with how busy
+// the machine was just before.
+async function overTheLink(url, play) {
+  const busy = await machineBusy();
+  return { busy, ...(await loadOverLink(browser, url, instrument, { play })) };
+}
+const ms = (value) => (value === null || value === undefined ? 'never' : `${value.toFixed(0)} ms`);
+const link = `${kLink.bitsPerSecond / 1e6} Mbit/s, ${kLink.roundTripMs} ms round trips`;
+
 try {
+  // Served plain, the slower way: the title, the bar meanwhile, and the
+  // title tune, the first sound a page makes that no key has been pressed on.
+  const plain = await overTheLink(address, null);
+  checkTime(`over the link, served plain, the title within ${kPlainTitleMs / 1000} s`,
+    plain.firstTitle !== null && plain.firstTitle <= kPlainTitleMs,
+    `${link}: the title at ${ms(plain.firstTitle)}, ${plain.bytesBefore} bytes before it`, plain.busy);
+  checkTime(`over the link, served plain, the title tune within ${kTuneStartMs / 1000} s`,
+    plain.tuneStart !== null && plain.tuneStart <= kTuneStartMs,
+    `the first sound at ${ms(plain.tuneStart)}`, plain.busy);
+  // The bar: a share of the title's bytes a person can read, seen between
+  // nothing and all.
+  const partial = plain.readings.filter((r) => /\b([1-9]|[1-9][0-9]) %/.test(r));
+  check('the page shows the share of the title\'s bytes loaded meanwhile', partial.length > 0,
+    plain.readings.length > 0 ? `${plain.readings.length} readings: "${plain.readings[0]}" … "${plain.readings[plain.readings.length - 1]}"` : 'none');
+
+  // Served compressed: the title and its bytes, then straight into play
+  // while the rest of the files still come.
+  const server = await serveCompressed(site);
+  let compressed;
+  try {
+    compressed = await overTheLink(server.url, async (on) => {
+      const inPlay = await pressUntil('z', () => skv('menu_shown()', on), 10000, on) &&
+        await pressUntil('z', () => skv('grid_shown()', on), 10000, on) &&
+        await pressUntil('z', () => skv('piece_at_spawn()', on), 10000, on);
+      return inPlay ? on.evaluate(() => performance.now()) : null;
+    });
+  } finally {
+    await server.close();
+  }
+  checkTime(`over the link, served compressed, the title within ${kCompressedTitleMs / 1000} s`,
+    compressed.firstTitle !== null && compressed.firstTitle <= kCompressedTitleMs,
+    `${link}: the title at ${ms(compressed.firstTitle)}`, compressed.busy);
+  check(`over the link, served compressed, at most ${kBytesBeforeTitle / 1e6} MB before the title`,
+    compressed.firstTitle !== null && compressed.bytesBefore <= kBytesBeforeTitle,
+    `${compressed.bytesBefore} bytes: ${(compressed.requestsBefore || []).join(', ')}`);
+  for (const [how, run] of [['plain', plain], ['compressed', compressed]]) {
+    check(`over the link, served ${how}, every file of the rest comes after the title`,
+      run.allArrived && Object.values(run.arrived || {}).every((t) => t > run.firstTitle),
+      `${Object.keys(run.arrived || {}).length} of ${run.total} files, the last at ${ms(run.lastArrival)}` +
+      `${run.problems.length ? `; ${run.problems.slice(0, 3).join('; ')}` : ''}`);
+  }
+  const fixed = (value) => (Number.isFinite(value) ? value.toFixed(1) : '-');
+  checkTime(`play holds ${kMinFps} frames a second while the rest comes`,
+    compressed.playSpan >= 1000 && compressed.playFps >= kMinFps,
+    `${fixed(compressed.playFps)} frames/s over ${ms(compressed.playSpan)} of play before the last file came at ` +
+    `${ms(compressed.lastArrival)}, p99 interval ${fixed(compressed.playP99)} ms, longest ${fixed(compressed.playLongest)} ms`,
+    compressed.busy);
+  problems.push(...plain.problems, ...compressed.problems);
+
   page = await browser.newPage();
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
@@ -268,21 +240,9 @@ try {
   page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
   await page.evaluateOnNewDocument(instrument, kCaptureSeconds);
   await page.goto(address, { waitUntil: 'domcontentloaded' });
-
-  // Start-up: the title's picture on the canvas, timed from the navigation.
   const firstTitle = await until(20000, () => skv('firstTitle'));
-  const firstPresent = await skv('firstPresent');
-  // Loading the page is bound by the processor: where other work holds the
-  // cores, the page gets its share of them and the limit grows in proportion,
-  // so an idle machine is held to 3 s and a busy one cannot fail it falsely.
-  const cores = os.cpus().length;
-  const share = Math.max(1, (os.loadavg()[0] + 1) / cores);
-  const firstLimit = kFirstPictureMs * share;
-  check(`the first picture within ${(firstLimit / 1000).toFixed(1)} s`,
-    firstTitle !== null && firstTitle <= firstLimit,
-    `first present ${firstPresent?.toFixed(0)} ms, title ${firstTitle?.toFixed(0)} ms; ` +
-    `3 s on an idle machine, here ${share.toFixed(2)}x for load ${os.loadavg()[0].toFixed(2)} on ${cores} cores`);
   if (firstTitle === null) throw new Error('the title never showed');
+  console.log(`web: from this machine at full speed, the title at ${ms(firstTitle)}`);
 
   // The title against the Linux build's, with its prompt shown in both.
   let best = null;
@@ -460,7 +420,7 @@ try {
     ended === '0' && /has ended/.test(view.text) && view.again, `status ${ended}, "${view.text}"`);
 
   await checkRecordings({ page, address, check, until, linuxGame, tmp, repo,
-    site: need('SKORVEL_WEB_SITE') });
+    site });
 } catch (error) {
   check('the run went through', false, error.message);
 } finally {
@@ -470,5 +430,5 @@ try {
   else console.log(`web: pictures and captures kept in ${tmp}`);
 }
 if (process.env.SKORVEL_WEB_JUNIT) writeJunit(process.env.SKORVEL_WEB_JUNIT);
-console.log(`web: ${passed} passed, ${failed} failed`);
+console.log(`web: ${passed} passed, ${failed} failed, ${skipped} skipped`);
 process.exit(failed === 0 ? 0 : 1);
