@@ -139,7 +139,9 @@ std::vector<Literal> Literals(const fs::path& file) {
       ++i;  // a digit separator: 100'000
     } else if (c == '"' && i > 0 && text[i - 1] == 'R') {
       const size_t open = text.find('(', i);
-      const std::string close = ")" + text.substr(i + 1, open - i - 1) + "\"";
+      std::string close(1, ')');
+      close += text.substr(i + 1, open - i - 1);
+      close += '"';
       const size_t end = text.find(close, open);
       out.push_back({where(), text.substr(open + 1, end - open - 1)});
       line += static_cast<int>(std::count(out.back().bytes.begin(), out.back().bytes.end(), '\n'));
