@@ -91,9 +91,9 @@ set_tests_properties(e2e.windows PROPERTIES LABELS e2e TIMEOUT 900 RUN_SERIAL TR
   ENVIRONMENT "SHOTS_DIR=${CMAKE_BINARY_DIR}/screenshots")
 
 # The recordings of tests/replays through the Windows program's verifier:
-# the same line as on Linux and in Node. Its exit status is not looked at
-# under Wine.
+# the same line and status as on Linux and in Node (the runner passes the
+# program's status on, and fails a crash whatever status Wine gives it).
 include(cmake/replay_tests.cmake)
 set(SKORVEL_REPLAY_PROPERTIES FIXTURES_REQUIRED wine_session)
-skorvel_replay_tests(wine.replay OFF ${CMAKE_CROSSCOMPILING_EMULATOR}
+skorvel_replay_tests(wine.replay ON ${CMAKE_CROSSCOMPILING_EMULATOR}
   $<TARGET_FILE:skorvel-blimet> --verify)

@@ -14,6 +14,9 @@ file(READ ${EXPECTED} want)
 string(STRIP "${want}" want)
 string(STRIP "${out}" got)
 string(STRIP "${err}" err)
+# Under Wine, the runner says on a line of its own which status the program
+# ended with.
+string(REGEX REPLACE "\nwine\\.sh: [^\n]* ended with status [0-9]+$" "" err "${err}")
 if(NOT got STREQUAL want)
   message(FATAL_ERROR "the verifier printed\n  '${got}'\nnot\n  '${want}'\nstderr: ${err}")
 endif()
