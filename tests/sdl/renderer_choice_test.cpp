@@ -88,9 +88,7 @@ Coverage CountByBlue(const std::vector<Uint32>& pixels) {
 class RendererProbe : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SetEnv("SDL_VIDEODRIVER", "dummy", false);
-    SetEnv("SDL_AUDIODRIVER", "dummy", false);
-    SetEnv("SKORVEL_UNPACED", "1", false);
+    UseHeadlessDrivers();
     ASSERT_EQ(chdir(SKORVEL_SOURCE_DIR), 0);
     ASSERT_EQ(StartGame(), 0);
   }

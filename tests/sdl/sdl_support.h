@@ -62,15 +62,20 @@ inline void CountMixerOutput() {
       << Mix_GetError();
 }
 
-// Starts the platform headless for each suite, unless the environment already
-// names drivers (a developer may want to watch on a real display), and counts
-// what the mixer puts out.
+// Headless drivers and no pacing, unless the environment already names
+// drivers (a developer may want to watch on a real display).
+inline void UseHeadlessDrivers() {
+  SetEnv("SDL_VIDEODRIVER", "dummy", false);
+  SetEnv("SDL_AUDIODRIVER", "dummy", false);
+  SetEnv("SKORVEL_UNPACED", "1", false);
+}
+
+// Starts the platform headless for each suite, and counts what the mixer
+// puts out.
 class SdlPlatformTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SetEnv("SDL_VIDEODRIVER", "dummy", false);
-    SetEnv("SDL_AUDIODRIVER", "dummy", false);
-    SetEnv("SKORVEL_UNPACED", "1", false);
+    UseHeadlessDrivers();
     ChangeWindowMode(1);
     ASSERT_EQ(PlatformInit(), 0);
     if (ProbeAudioOpen()) CountMixerOutput();

@@ -112,9 +112,7 @@ namespace {
 class SteadyState : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SetEnv("SDL_VIDEODRIVER", "dummy", false);
-    SetEnv("SDL_AUDIODRIVER", "dummy", false);
-    SetEnv("SKORVEL_UNPACED", "1", false);
+    UseHeadlessDrivers();
     ASSERT_EQ(chdir(SKORVEL_SOURCE_DIR), 0);
     ASSERT_EQ(StartGame(), 0);
   }

@@ -27,8 +27,10 @@ export async function machineBusy(ms = 1500) {
     load: os.loadavg()[0], cores: os.cpus().length };
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function until(limitMs, probe, everyMs = 50) {
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Polls `probe` until it returns a true value, for at most `limitMs`; returns
+// that value, or null at the deadline.
+export async function until(limitMs, probe, everyMs = 50) {
   const end = Date.now() + limitMs;
   for (;;) {
     const value = await probe();

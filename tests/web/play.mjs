@@ -26,7 +26,7 @@ import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 import { serveCompressed } from './gzip_server.mjs';
 import { instrument } from './instrument.mjs';
-import { kLink, loadOverLink, machineBusy } from './link.mjs';
+import { kLink, loadOverLink, machineBusy, sleep, until } from './link.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const need = (name) => {
@@ -95,18 +95,6 @@ function writeJunit(file) {
   fs.writeFileSync(file, `<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="web" tests="${results.length}" failures="${failed}" skipped="${skipped}">\n${cases.join('\n')}\n</testsuite>\n`);
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Polls `probe` until it returns a true value, for at most `limitMs`; returns
-// that value, or null at the deadline.
-async function until(limitMs, probe, everyMs = 50) {
-  const end = Date.now() + limitMs;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) return null;
-    await sleep(everyMs);
-  }
-}
 
 
 // --- the Linux build's title and title tune --------------------------------------
