@@ -493,7 +493,9 @@ check_play_fps() {
   measure_play_fps 150 22
   ((PLAY_FPS_ROWS >= 2)) ||
     fail "play: the piece fell $PLAY_FPS_ROWS rows in 22 s at level 1, under 14 frames a second"
-  awk -v fps="$PLAY_FPS" 'BEGIN { exit !(fps >= 55 && fps <= 70) }' ||
+  # The unoptimised sanitizer build is held to a lower floor (E2E_MIN_FPS):
+  # its frames cost several times a player's.
+  awk -v fps="$PLAY_FPS" -v min="${E2E_MIN_FPS:-55}" 'BEGIN { exit !(fps >= min && fps <= 70) }' ||
     fail "play runs at $PLAY_FPS frames a second (from $PLAY_FPS_ROWS rows of its fall), not 60"
   echo "ok: play runs at $PLAY_FPS frames a second (from $PLAY_FPS_ROWS rows of its fall at level 1)"
 }
