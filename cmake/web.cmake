@@ -38,6 +38,12 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2_mixer::SDL2_mixer-static
 # clang does not know some of gcc's warnings asked for above.
 add_compile_options(-Wno-unknown-warning-option)
 
+# The libraries are built for size (scripts/web-deps); the game's own code at
+# -O2, which measured smaller than -Os once instrumented for the sleeps, and
+# cheaper: at -Os, GLM's vector operators and the sound's limiter stay
+# calls, 0.2 to 0.4 ms more a frame in play (docs/performance.md).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
 # GLM is headers only: Debian's copy is taken alone, not the rest of the
 # host's /usr/include.
 file(COPY /usr/include/glm DESTINATION ${CMAKE_BINARY_DIR}/include)

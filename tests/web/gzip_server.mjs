@@ -14,7 +14,7 @@ const types = {
   '.wav': 'audio/wav', '.ogg': 'audio/ogg', '.png': 'image/png', '.jpg': 'image/jpeg',
   '.txt': 'text/plain; charset=utf-8', '.ttf': 'font/ttf',
 };
-const compressible = new Set(['.html', '.js', '.wasm', '.wav', '.txt', '.ttf']);
+const compressible = new Set(['.html', '.js', '.wasm', '.data', '.wav', '.txt', '.ttf']);
 
 // Serves `root` on 127.0.0.1; resolves to { url, close() }.
 export function serveCompressed(root) {
