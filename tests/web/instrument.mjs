@@ -128,6 +128,8 @@ export function instrument(captureSeconds) {
   skv.on_floor = () => skv.count_piece(215, 400, 210, 36) >= 300;
   // The pause screen: its word in light grey where the well was.
   skv.pause_shown = () => skv.count_colour(230, 160, 160, 60, 200, 200, 200, 12) > 1000;
+  // The well's grid, which the pause screen hides.
+  skv.well_shown = () => skv.count_colour(205, 40, 230, 400, 100, 100, 100, 12) > 3000;
   skv.canvas_base64 = () => {
     const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480).data;
     let s = '';

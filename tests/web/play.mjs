@@ -218,7 +218,9 @@ async function track(probe, args, n, act, on) {
   await act();
   return until(n * 50 + 5000, () => skv('track_done()', on), 20);
 }
-const wideness = (p) => Math.sign(p.w - p.h);
+// 1 for a piece wider than tall, -1 for one taller than wide, 0 for one
+// about as wide as tall (an O, whatever way it is turned).
+const wideness = (p) => (Math.abs(p.w - p.h) < 12 ? 0 : Math.sign(p.w - p.h));
 
 // A game played with `c` on the page `on`, each effect seen on the canvas
 // (`says` names the input device in the checks): into a game, moved, turned
@@ -239,12 +241,13 @@ async function playWith(on, c, says) {
   // An O piece looks the same turned: such a piece is dropped and the next
   // one taken.
   let piece = await fresh();
-  for (let tries = 0; piece && wideness(piece) === 0 && tries < 6; tries += 1) {
+  let tries = 0;
+  for (; piece && wideness(piece) === 0 && tries < 6; tries += 1) {
     await tap(c.up, on);
     piece = await fresh();
   }
   if (!check(`${says}a piece falls that looks different turned`, piece && wideness(piece) !== 0,
-    piece ? `${piece.w} x ${piece.h} px` : 'none')) return;
+    `${piece ? `${piece.w} x ${piece.h} px` : 'none'}${tries ? ` after ${tries} dropped by ${c.up.label}` : ''}`)) return;
   // Moves until the piece's centre shifts by more than 10 px; returns the
   // piece then.
   const moved = (control, test) => pressUntil(control, async () => {
@@ -316,7 +319,8 @@ async function playWith(on, c, says) {
 
   // Pause and back.
   const paused = await pressUntil(c.pause, see('pause_shown()'), 5000, on);
-  const resumed = paused && await pressUntil(c.pause, () => on.evaluate(() => !window.__skv.pause_shown() && window.__skv.piece()), 5000, on);
+  const resumed = paused &&
+    await pressUntil(c.pause, () => on.evaluate(() => !window.__skv.pause_shown() && window.__skv.well_shown()), 5000, on);
   check(`${says}${c.pause.label} pauses the game, and again resumes it`, paused && resumed,
     paused ? (resumed ? '' : 'never resumed') : 'never paused');
 }
