@@ -4,11 +4,15 @@
 // (gzip_server.mjs): when the title's first frame shows and how many bytes
 // came before it, the loading bar, when the title tune starts, and play
 // while the rest of the files come. Then from the plain server at full
-// speed: its title held against the Linux build's, a game started and its
-// piece moved, turned and dropped, the frame rate in play, the page's answers
-// while the game runs, the sound it puts out measured against the Linux
-// build's title tune, full screen on Tab, and Escape ending the game. Every
-// wait polls for what it waits for, with a deadline.
+// speed: its title held against the Linux build's, the sound it puts out
+// measured against the Linux build's title tune, a game started with the
+// keys and its piece moved, turned both ways, hard-dropped within a few
+// frames, soft-dropped against gravity measured on the same page, paused and
+// resumed; the frame rate in play held to the game's pace from both sides,
+// the page's answers while the game runs, full screen on Tab, Escape ending
+// the game, and its recordings (recordings.mjs). Last, the same game played
+// with a standard pad the browser hands the page (pad.mjs). Every wait polls
+// for what it waits for, with a deadline.
 //
 // Environment: SKORVEL_WEB_URL (the page, as a plain static server serves
 // it), SKORVEL_WEB_SITE (the folder it serves), SKORVEL_LINUX_GAME,
@@ -325,6 +329,22 @@ async function playWith(on, c, says) {
     paused ? (resumed ? '' : 'never resumed') : 'never paused');
 }
 
+// The page of the game from the plain server, with the test's instruments
+// and `before` (functions run in the page before its own scripts), its
+// errors noted among the problems.
+async function openGame(...before) {
+  const opened = await browser.newPage();
+  opened.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  opened.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  opened.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  await opened.evaluateOnNewDocument(instrument, kCaptureSeconds);
+  for (const script of before) await opened.evaluateOnNewDocument(script);
+  await opened.goto(address, { waitUntil: 'domcontentloaded' });
+  return opened;
+}
+
 // Over the link, served one way: what the first seconds show, with how busy
 // the machine was just before.
 async function overTheLink(url, play) {
@@ -384,14 +404,7 @@ try {
     compressed.busy);
   problems.push(...plain.problems, ...compressed.problems);
 
-  page = await browser.newPage();
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  await page.evaluateOnNewDocument(instrument, kCaptureSeconds);
-  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  page = await openGame();
   const firstTitle = await until(20000, () => skv('firstTitle'));
   if (firstTitle === null) throw new Error('the title never showed');
   console.log(`web: from this machine at full speed, the title at ${ms(firstTitle)}`);
@@ -537,19 +550,18 @@ try {
   // The pad: handed to a fresh page once its title shows, as a browser
   // hands one over at its first press, and played as the keys were.
   await page.close();
-  page = await browser.newPage();
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  await page.evaluateOnNewDocument(instrument, kCaptureSeconds);
-  await page.evaluateOnNewDocument(fakePad);
-  await page.goto(address, { waitUntil: 'domcontentloaded' });
-  if (!(await until(20000, () => skv('title_shown() && window.__skv.prompt_shown()')))) {
-    throw new Error('the title never showed with the pad');
-  }
+  page = await openGame(fakePad);
+  const titled = () => until(20000, () => skv('title_shown() && window.__skv.prompt_shown()'));
+  if (!(await titled())) throw new Error('the title never showed with the pad');
   await page.evaluate(() => window.__pad.connect());
   await playWith(page, padControls, 'the pad: ');
+
+  // One the browser lists before the game starts (pressed while the page
+  // loaded) counts too.
+  await page.close();
+  page = await openGame(fakePad, () => window.__pad.connect());
+  check('the pad: one there before the game starts takes it into the main menu',
+    await titled() && await pressUntil(padControls.confirm, () => skv('menu_shown()')));
 } catch (error) {
   check('the run went through', false, error.message);
 } finally {
