@@ -287,7 +287,7 @@ async function playWith(on, c, says) {
     const landed = rows && rows.find(([, n]) => n >= already + high.n / 2);
     check(`${says}${c.up.label} drops it to the floor within ${kLandFrames} frames`,
       landed && landed[0] - at <= kLandFrames,
-      landed ? `landed ${landed[0] - at} frames after it` : `not within ${rows ? rows.length : 0} frames`);
+      landed ? `landed on the ${landed[0] - at}${['th', 'st', 'nd', 'rd'][landed[0] - at] || 'th'} present after it` : `not within ${rows ? rows.length : 0} frames`);
   } else {
     check(`${says}${c.up.label} drops it to the floor within ${kLandFrames} frames`, false, 'no piece');
   }
