@@ -4,12 +4,18 @@
 // title's picture first shows, the first sound, and a tap on whatever SDL
 // connects to the speakers, which records the page's output as 16-bit
 // stereo. Serialised into the page: it uses nothing from outside itself.
+// Checks that count frames read `inputAt`, the presents counted when the
+// last key (or the test's pad) changed, and `track`, a probe read on every
+// present once its picture is on the canvas.
 export function instrument(captureSeconds) {
   const skv = {
     presents: [], count: 0, firstPresent: null, firstTitle: null, firstSound: null,
-    rate: 0, frames: 0, chunks: [], tapped: false,
+    rate: 0, frames: 0, chunks: [], tapped: false, inputAt: 0, tracked: null,
   };
   window.__skv = skv;
+  // Ahead of the page's own handlers and SDL's.
+  window.addEventListener('keydown', () => { skv.inputAt = skv.count; }, true);
+  window.addEventListener('keyup', () => { skv.inputAt = skv.count; }, true);
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
     const now = performance.now();
@@ -23,7 +29,10 @@ export function instrument(captureSeconds) {
       const [r, g, b] = [image.data[i], image.data[i + 1], image.data[i + 2]];
       if (r > 150 && b > 150 && g < 150) skv.firstTitle = now;
     }
-    return put.call(this, image, ...rest);
+    const result = put.call(this, image, ...rest);
+    const t = skv.tracked;
+    if (t && t.rows.length < t.frames) t.rows.push([skv.count, skv[t.probe](...t.args)]);
+    return result;
   };
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
@@ -56,6 +65,12 @@ export function instrument(captureSeconds) {
     }
     return result;
   };
+  // Reads `skv[probe](...args)` on each of the next `frames` presents, as
+  // [presents counted, value] rows in skv.tracked.rows.
+  skv.track = (probe, args, frames) => {
+    skv.tracked = { probe, args, frames, rows: [] };
+  };
+  skv.track_done = () => skv.tracked && skv.tracked.rows.length >= skv.tracked.frames && skv.tracked.rows;
   // Readers of the canvas for the checks, run in the page.
   skv.rgb = (x, y) => {
     const d = document.getElementById('canvas').getContext('2d').getImageData(x, y, 1, 1).data;
@@ -75,7 +90,15 @@ export function instrument(captureSeconds) {
   };
   // Bright, saturated: a cube face, not the grey grid, the ghost or the well.
   skv.is_piece = (p) => Math.max(...p) >= 200 && Math.max(...p) - Math.min(...p) >= 60;
-  // The falling piece in the upper well: its box and centre, or null.
+  // Pixels of cube faces in a box of the canvas.
+  skv.count_piece = (x0, y0, w, h) => {
+    const d = document.getElementById('canvas').getContext('2d').getImageData(x0, y0, w, h).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) if (skv.is_piece([d[i], d[i + 1], d[i + 2]])) n += 1;
+    return n;
+  };
+  // The falling piece in the upper well: its box (`bottom` its lowest row on
+  // the canvas) and centre, or null.
   skv.piece = () => {
     const x0 = 205, y0 = 40, w = 230, h = 260;
     const d = document.getElementById('canvas').getContext('2d').getImageData(x0, y0, w, h).data;
@@ -90,7 +113,7 @@ export function instrument(captureSeconds) {
       }
     }
     if (n < 200) return null;
-    return { n, cx: x0 + sx / n, cy: y0 + sy / n, w: maxX - minX + 1, h: maxY - minY + 1 };
+    return { n, cx: x0 + sx / n, cy: y0 + sy / n, w: maxX - minX + 1, h: maxY - minY + 1, bottom: y0 + maxY };
   };
   skv.title_shown = () => {
     const [r, g, b] = skv.rgb(490, 110);
@@ -102,12 +125,11 @@ export function instrument(captureSeconds) {
   skv.grid_shown = () => skv.near(224, 192, 100, 100, 100, 12) && skv.near(416, 300, 100, 100, 100, 12);
   skv.piece_at_spawn = () => skv.is_piece(skv.rgb(310, 77)) || skv.is_piece(skv.rgb(310, 99));
   // Blocks landed on the floor: piece colours along the well's bottom rows.
-  skv.on_floor = () => {
-    const d = document.getElementById('canvas').getContext('2d').getImageData(215, 400, 210, 36).data;
-    let n = 0;
-    for (let i = 0; i < d.length; i += 4) if (skv.is_piece([d[i], d[i + 1], d[i + 2]])) n += 1;
-    return n >= 300;
-  };
+  skv.on_floor = () => skv.count_piece(215, 400, 210, 36) >= 300;
+  // The pause screen: its word in light grey where the well was.
+  skv.pause_shown = () => skv.count_colour(230, 160, 160, 60, 200, 200, 200, 12) > 1000;
+  // The well's grid, which the pause screen hides.
+  skv.well_shown = () => skv.count_colour(205, 40, 230, 400, 100, 100, 100, 12) > 3000;
   skv.canvas_base64 = () => {
     const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 640, 480).data;
     let s = '';

@@ -4,11 +4,15 @@
 // (gzip_server.mjs): when the title's first frame shows and how many bytes
 // came before it, the loading bar, when the title tune starts, and play
 // while the rest of the files come. Then from the plain server at full
-// speed: its title held against the Linux build's, a game started and its
-// piece moved, turned and dropped, the frame rate in play, the page's answers
-// while the game runs, the sound it puts out measured against the Linux
-// build's title tune, full screen on Tab, and Escape ending the game. Every
-// wait polls for what it waits for, with a deadline.
+// speed: its title held against the Linux build's, the sound it puts out
+// measured against the Linux build's title tune, a game started with the
+// keys and its piece moved, turned both ways, hard-dropped within a few
+// frames, soft-dropped against gravity measured on the same page, paused and
+// resumed; the frame rate in play held to the game's pace from both sides,
+// the page's answers while the game runs, full screen on Tab, Escape ending
+// the game, and its recordings (recordings.mjs). Last, the same game played
+// with a standard pad the browser hands the page (pad.mjs). Every wait polls
+// for what it waits for, with a deadline.
 //
 // Environment: SKORVEL_WEB_URL (the page, as a plain static server serves
 // it), SKORVEL_WEB_SITE (the folder it serves), SKORVEL_LINUX_GAME,
@@ -27,6 +31,7 @@ import puppeteer from 'puppeteer-core';
 import { serveCompressed } from './gzip_server.mjs';
 import { instrument } from './instrument.mjs';
 import { kLink, loadOverLink, machineBusy, sleep, until } from './link.mjs';
+import { fakePad } from './pad.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const need = (name) => {
@@ -53,6 +58,19 @@ const kBytesBeforeTitle = 1.2e6;
 const kTuneStartMs = 5000;
 const kBusyShare = 0.25;
 const kMinFps = 55;
+// The game's pace is 60 frames a second: a page presenting faster is unpaced
+// (a busy machine can only slow it; a late frame is caught up on by at most
+// six at once).
+const kMaxFps = 65;
+// Up lands the piece within this many presents of the input; Down takes it
+// in kDropFrames at least kMinDropPx and kDropMargin times as far as gravity
+// ever did in as many frames over kGravityFrames (level 1: a row in 150).
+const kLandFrames = 3;
+const kBelowPx = 40;
+const kDropFrames = 6;
+const kMinDropPx = 40;
+const kDropMargin = 3;
+const kGravityFrames = 320;
 const kMaxAnswerMs = 100;
 const kLoudnessLu = 2;
 const kCaptureSeconds = 15;
@@ -143,12 +161,12 @@ async function frames(n, on = page) {
   const start = await presents(on);
   return until(5000, async () => (await presents(on)) >= start + n);
 }
-// Holds a key until `probe` holds on the canvas, for at most `limitMs`, then
-// lets the game see it released.
-async function pressUntil(key, probe, limitMs = 10000, on = page) {
-  await on.keyboard.down(key);
+// Holds a control (keyControl, padButton, padStick) until `probe` holds on
+// the canvas, for at most `limitMs`, then lets the game see it released.
+async function pressUntil(control, probe, limitMs = 10000, on = page) {
+  await control.down(on);
   const value = await until(limitMs, probe);
-  await on.keyboard.up(key);
+  await control.up(on);
   await frames(3, on);
   return value;
 }
@@ -159,6 +177,172 @@ async function press(key) {
   await until(5000, async () => (await presents()) >= start + 7);
   await page.keyboard.up(key);
   await frames(3);
+}
+
+// The game's controls as the keyboard gives them and as a standard pad does
+// (pad.mjs): each holds its input down, and lets it go.
+const keyControl = (key, label) => ({
+  label, down: (on) => on.keyboard.down(key), up: (on) => on.keyboard.up(key),
+});
+const padButton = (n, label) => ({
+  label,
+  down: (on) => on.evaluate((b) => window.__pad.button(b, true), n),
+  up: (on) => on.evaluate((b) => window.__pad.button(b, false), n),
+});
+const padStick = (x, y, label) => ({
+  label,
+  down: (on) => on.evaluate((a, b) => window.__pad.stick(a, b), x, y),
+  up: (on) => on.evaluate(() => window.__pad.stick(0, 0)),
+});
+const keys = {
+  confirm: keyControl('z', 'Z'), cancel: keyControl('x', 'X'), left: keyControl('ArrowLeft', 'Left'),
+  right: keyControl('ArrowRight', 'Right'), up: keyControl('ArrowUp', 'Up'),
+  down: keyControl('ArrowDown', 'Down'), pause: keyControl('Enter', 'Enter'),
+};
+// The stick for three directions and the d-pad for the fourth, so that both
+// are read.
+const padControls = {
+  confirm: padButton(0, 'A'), cancel: padButton(1, 'B'), left: padStick(-1, 0, 'the stick left'),
+  right: padButton(15, 'the d-pad right'), up: padStick(0, -1, 'the stick up'),
+  down: padStick(0, 1, 'the stick down'), pause: padButton(9, 'Start'),
+};
+
+// Holds a control for seven frames.
+async function tap(control, on) {
+  await control.down(on);
+  await frames(7, on);
+  await control.up(on);
+  await frames(3, on);
+}
+
+// Reads `skv[probe](...args)` on each of the next `n` presents and returns
+// the [presents counted, value] rows, once `act` has run.
+async function track(probe, args, n, act, on) {
+  await on.evaluate((p, a, k) => window.__skv.track(p, a, k), probe, args, n);
+  await act();
+  return until(n * 50 + 5000, () => skv('track_done()', on), 20);
+}
+// 1 for a piece wider than tall, -1 for one taller than wide, 0 for one
+// about as wide as tall (an O, whatever way it is turned).
+const wideness = (p) => (Math.abs(p.w - p.h) < 12 ? 0 : Math.sign(p.w - p.h));
+
+// A game played with `c` on the page `on`, each effect seen on the canvas
+// (`says` names the input device in the checks): into a game, moved, turned
+// both ways, dropped to the floor within a few frames, dropped faster than
+// gravity by the soft drop, paused and resumed. A step that fails ends it.
+async function playWith(on, c, says) {
+  const see = (probe) => () => skv(probe, on);
+  if (!check(`${says}${c.confirm.label} opens the main menu`, await pressUntil(c.confirm, see('menu_shown()'), 10000, on)) ||
+    !check(`${says}${c.confirm.label} on MAIN GAME opens the setup`, await pressUntil(c.confirm, see('grid_shown()'), 10000, on)) ||
+    !check(`${says}${c.confirm.label} on GAME START brings a piece`, await pressUntil(c.confirm, see('piece_at_spawn()'), 10000, on))) {
+    return;
+  }
+  // A piece high in the well, come after the last one landed.
+  const fresh = () => until(5000, async () => {
+    const p = await skv('piece()', on);
+    return p && p.cy < 130 ? p : null;
+  });
+  // An O piece looks the same turned: such a piece is dropped and the next
+  // one taken.
+  let piece = await fresh();
+  let tries = 0;
+  for (; piece && wideness(piece) === 0 && tries < 6; tries += 1) {
+    await tap(c.up, on);
+    piece = await fresh();
+  }
+  if (!check(`${says}a piece falls that looks different turned`, piece && wideness(piece) !== 0,
+    `${piece ? `${piece.w} x ${piece.h} px` : 'none'}${tries ? ` after ${tries} dropped by ${c.up.label}` : ''}`)) return;
+  // Moves until the piece's centre shifts by more than 10 px; returns the
+  // piece then.
+  const moved = (control, test) => pressUntil(control, async () => {
+    const p = await skv('piece()', on);
+    return p && test(p) ? p : null;
+  }, 10000, on);
+  const before = piece;
+  const left = await moved(c.left, (p) => p.cx < before.cx - 10);
+  check(`${says}${c.left.label} moves the piece left`, left, left ? `centre x ${before.cx.toFixed(0)} -> ${left.cx.toFixed(0)}` : '');
+  const fromLeft = left || before;
+  const right = await moved(c.right, (p) => p.cx > fromLeft.cx + 10);
+  check(`${says}${c.right.label} moves it right`, right, right ? `centre x ${fromLeft.cx.toFixed(0)} -> ${right.cx.toFixed(0)}` : '');
+  const unturned = right || fromLeft;
+  const turned = await moved(c.confirm, (p) => wideness(p) === -wideness(unturned));
+  check(`${says}${c.confirm.label} turns it`, turned,
+    turned ? `${unturned.w} x ${unturned.h} px -> ${turned.w} x ${turned.h} px` : '');
+  const from = turned || unturned;
+  const back = await moved(c.cancel, (p) => wideness(p) === -wideness(from));
+  check(`${says}${c.cancel.label} turns it back`, back,
+    back ? `${from.w} x ${from.h} px -> ${back.w} x ${back.h} px` : '');
+
+  // Up: within a few frames of the input, most of the piece shows well
+  // below where it was (gravity at level 1 takes it a row in 150 frames).
+  const high = await skv('piece()', on);
+  if (high) {
+    const top = Math.min(high.bottom + kBelowPx, 420);
+    const box = [205, top, 230, 440 - top];
+    const already = await skv(`count_piece(${box})`, on);
+    const rows = await track('count_piece', box, kLandFrames + 15, () => c.up.down(on), on);
+    const at = await skv('inputAt', on);
+    await c.up.up(on);
+    await frames(3, on);
+    const landed = rows && rows.find(([, n]) => n >= already + high.n / 2);
+    check(`${says}${c.up.label} drops it to the floor within ${kLandFrames} frames`,
+      landed && landed[0] - at <= kLandFrames,
+      landed ? `landed on the ${landed[0] - at}${['th', 'st', 'nd', 'rd'][landed[0] - at] || 'th'} present after it` : `not within ${rows ? rows.length : 0} frames`);
+  } else {
+    check(`${says}${c.up.label} drops it to the floor within ${kLandFrames} frames`, false, 'no piece');
+  }
+  const next = await fresh();
+  if (!check(`${says}the next piece comes`, next)) return;
+
+  // Down against gravity on the same piece: the farthest gravity took it in
+  // any stretch of frames with nothing held, and how far it went in as many
+  // frames with Down held from the first.
+  const still = await track('piece', [], kGravityFrames, async () => {}, on);
+  const held = await track('piece', [], kDropFrames + 8, () => c.down.down(on), on);
+  const heldAt = await skv('inputAt', on);
+  await c.down.up(on);
+  await tap(c.up, on);
+  const y = (rows, count) => {
+    const row = rows && rows.find(([n, p]) => n === count && p);
+    return row ? row[1].cy : NaN;
+  };
+  const first = held ? held[0][0] : NaN;
+  const span = heldAt + kDropFrames - first;
+  const drop = y(held, heldAt + kDropFrames) - y(held, first);
+  let gravity = NaN;
+  if (still) {
+    gravity = 0;
+    for (const [n, p] of still) {
+      const later = y(still, n + span);
+      if (p && Number.isFinite(later)) gravity = Math.max(gravity, later - p.cy);
+    }
+  }
+  check(`${says}${c.down.label} drops it over ${kDropMargin} times as fast as gravity`,
+    drop >= kMinDropPx && drop > kDropMargin * gravity,
+    `in ${span} frames: ${drop.toFixed(0)} px held, at most ${gravity.toFixed(0)} px by gravity over ${kGravityFrames} frames`);
+
+  // Pause and back.
+  const paused = await pressUntil(c.pause, see('pause_shown()'), 5000, on);
+  const resumed = paused &&
+    await pressUntil(c.pause, () => on.evaluate(() => !window.__skv.pause_shown() && window.__skv.well_shown()), 5000, on);
+  check(`${says}${c.pause.label} pauses the game, and again resumes it`, paused && resumed,
+    paused ? (resumed ? '' : 'never resumed') : 'never paused');
+}
+
+// The page of the game from the plain server, with the test's instruments
+// and `before` (functions run in the page before its own scripts), its
+// errors noted among the problems.
+async function openGame(...before) {
+  const opened = await browser.newPage();
+  opened.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  opened.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  opened.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  await opened.evaluateOnNewDocument(instrument, kCaptureSeconds);
+  for (const script of before) await opened.evaluateOnNewDocument(script);
+  await opened.goto(address, { waitUntil: 'domcontentloaded' });
+  return opened;
 }
 
 // Over the link, served one way: what the first seconds show, with how busy
@@ -192,9 +376,9 @@ try {
   let compressed;
   try {
     compressed = await overTheLink(server.url, async (on) => {
-      const inPlay = await pressUntil('z', () => skv('menu_shown()', on), 10000, on) &&
-        await pressUntil('z', () => skv('grid_shown()', on), 10000, on) &&
-        await pressUntil('z', () => skv('piece_at_spawn()', on), 10000, on);
+      const inPlay = await pressUntil(keys.confirm, () => skv('menu_shown()', on), 10000, on) &&
+        await pressUntil(keys.confirm, () => skv('grid_shown()', on), 10000, on) &&
+        await pressUntil(keys.confirm, () => skv('piece_at_spawn()', on), 10000, on);
       return inPlay ? on.evaluate(() => performance.now()) : null;
     });
   } finally {
@@ -213,21 +397,14 @@ try {
       `${run.problems.length ? `; ${run.problems.slice(0, 3).join('; ')}` : ''}`);
   }
   const fixed = (value) => (Number.isFinite(value) ? value.toFixed(1) : '-');
-  checkTime(`play holds ${kMinFps} frames a second while the rest comes`,
-    compressed.playSpan >= 1000 && compressed.playFps >= kMinFps,
+  checkTime(`play holds ${kMinFps} to ${kMaxFps} frames a second while the rest comes`,
+    compressed.playSpan >= 1000 && compressed.playFps >= kMinFps && compressed.playFps <= kMaxFps,
     `${fixed(compressed.playFps)} frames/s over ${ms(compressed.playSpan)} of play before the last file came at ` +
     `${ms(compressed.lastArrival)}, p99 interval ${fixed(compressed.playP99)} ms, longest ${fixed(compressed.playLongest)} ms`,
     compressed.busy);
   problems.push(...plain.problems, ...compressed.problems);
 
-  page = await browser.newPage();
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  await page.evaluateOnNewDocument(instrument, kCaptureSeconds);
-  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  page = await openGame();
   const firstTitle = await until(20000, () => skv('firstTitle'));
   if (firstTitle === null) throw new Error('the title never showed');
   console.log(`web: from this machine at full speed, the title at ${ms(firstTitle)}`);
@@ -291,47 +468,7 @@ try {
     check('the page\'s sound is captured', false, `no ${kCaptureSeconds} s of output`);
   }
 
-  // Into a game: Z at the prompt, MAIN GAME, GAME START.
-  check('Z opens the main menu', await pressUntil('z', () => skv('menu_shown()')));
-  check('Z on MAIN GAME opens the setup', await pressUntil('z', () => skv('grid_shown()')));
-  check('Z on GAME START brings a piece', await pressUntil('z', () => skv('piece_at_spawn()')));
-
-  // The keys, each effect on the canvas. An O piece looks the same turned:
-  // such a piece is dropped and the next one taken.
-  let piece = await until(3000, () => skv('piece()'));
-  for (let tries = 0; piece && Math.abs(piece.w - piece.h) < 12 && tries < 6; tries += 1) {
-    await pressUntil('ArrowUp', () => skv('on_floor()'));
-    await until(3000, () => skv('piece_at_spawn()'));
-    piece = await until(3000, () => skv('piece()'));
-  }
-  if (!piece) throw new Error('no falling piece to steer');
-  const before = piece;
-  const left = await pressUntil('ArrowLeft', async () => {
-    const p = await skv('piece()');
-    return p && p.cx < before.cx - 10 ? p : null;
-  });
-  check('Left moves the piece left', left, left ? `centre x ${before.cx.toFixed(0)} -> ${left.cx.toFixed(0)}` : '');
-  const fromLeft = left || before;
-  const right = await pressUntil('ArrowRight', async () => {
-    const p = await skv('piece()');
-    return p && p.cx > fromLeft.cx + 10 ? p : null;
-  });
-  check('Right moves it right', right, right ? `centre x ${fromLeft.cx.toFixed(0)} -> ${right.cx.toFixed(0)}` : '');
-  const unturned = right || fromLeft;
-  const turned = await pressUntil('z', async () => {
-    const p = await skv('piece()');
-    return p && Math.sign(p.w - p.h) !== Math.sign(unturned.w - unturned.h) ? p : null;
-  });
-  check('Z turns it', turned,
-    turned ? `${unturned.w} x ${unturned.h} px -> ${turned.w} x ${turned.h} px` : '');
-  const high = (await skv('piece()')) || unturned;
-  const lower = await pressUntil('ArrowDown', async () => {
-    const p = await skv('piece()');
-    return p && p.cy > high.cy + 40 ? p : null;
-  });
-  check('Down drops it faster', lower, lower ? `centre y ${high.cy.toFixed(0)} -> ${lower.cy.toFixed(0)}` : '');
-  check('Up drops it to the floor', await pressUntil('ArrowUp', () => skv('on_floor()')));
-  check('the next piece comes', await until(5000, () => skv('piece_at_spawn()')));
+  await playWith(page, keys, '');
 
   // The frame rate in play, and the page's answers meanwhile.
   const mark = await page.evaluate(() => performance.now());
@@ -351,7 +488,7 @@ try {
     return { fps: ((p.length - 1) * 1000) / (p[p.length - 1] - p[0]),
       p99: gaps[Math.floor(gaps.length * 0.99)] ?? NaN, longest: gaps[gaps.length - 1] ?? NaN };
   }, mark);
-  check(`at least ${kMinFps} frames a second in play`, done && timing.fps >= kMinFps,
+  check(`${kMinFps} to ${kMaxFps} frames a second in play`, done && timing.fps >= kMinFps && timing.fps <= kMaxFps,
     `${timing.fps.toFixed(1)} frames/s, p99 interval ${timing.p99.toFixed(1)} ms, longest ${timing.longest.toFixed(1)} ms`);
   check(`the page answers within ${kMaxAnswerMs} ms while the game runs`, slowest <= kMaxAnswerMs,
     `slowest round trip ${slowest.toFixed(1)} ms`);
@@ -409,6 +546,22 @@ try {
 
   await checkRecordings({ page, address, check, until, linuxGame, tmp, repo,
     site });
+
+  // The pad: handed to a fresh page once its title shows, as a browser
+  // hands one over at its first press, and played as the keys were.
+  await page.close();
+  page = await openGame(fakePad);
+  const titled = () => until(20000, () => skv('title_shown() && window.__skv.prompt_shown()'));
+  if (!(await titled())) throw new Error('the title never showed with the pad');
+  await page.evaluate(() => window.__pad.connect());
+  await playWith(page, padControls, 'the pad: ');
+
+  // One the browser lists before the game starts (pressed while the page
+  // loaded) counts too.
+  await page.close();
+  page = await openGame(fakePad, () => window.__pad.connect());
+  check('the pad: one there before the game starts takes it into the main menu',
+    await titled() && await pressUntil(padControls.confirm, () => skv('menu_shown()')));
 } catch (error) {
   check('the run went through', false, error.message);
 } finally {
