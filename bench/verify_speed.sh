@@ -7,7 +7,7 @@
 #   usage: bench/verify_speed.sh [DEV_BUILD [WINDOWS_BUILD [WEB_BUILD]]]
 set -uo pipefail
 cd "$(dirname "$0")/.."
-dev=${1:-build} win=${2:-build-win} web=${3:-build-web}
+dev=${1:-build} win=${2:-build-win/game} web=${3:-build-web/game}
 hour=$(mktemp --suffix=.skr)
 trap 'rm -f "$hour"' EXIT
 "$dev/skorvel-make-recordings" --hour "$hour" 2>/dev/null || {
@@ -48,5 +48,5 @@ fi
 if [[ -f "$web/skorvel-verify.js" ]]; then
   measure node node --no-experimental-fetch "$web/skorvel-verify.js"
 else
-  echo "   node: no $web/skorvel-verify.js (cmake --build --preset web --target skorvel-verify)"
+  echo "   node: no $web/skorvel-verify.js (scripts/web --no-tests)"
 fi

@@ -7,7 +7,7 @@ set(SKORVEL_TESTS OFF)
 set(SKORVEL_TOOLS OFF)
 set(SKORVEL_BENCH OFF)
 
-# The static libraries of scripts/web-deps come with CMake packages and no
+# The static libraries of scripts/cross-deps come with CMake packages and no
 # pkg-config files: the same target as on the other systems is made of them.
 # SDL2_image's decodes JPEG and PNG with its built-in stb code, yet its
 # package file asks for libjpeg and libpng all the same: empty stand-ins
@@ -16,19 +16,19 @@ add_library(JPEG::JPEG INTERFACE IMPORTED)
 add_library(PNG::PNG INTERFACE IMPORTED)
 # What was found in another build of the libraries beside this one (their
 # recipe changed since) is looked for again, here.
-get_filename_component(web_deps_cache ${SKORVEL_WEB_PREFIX} DIRECTORY)
+get_filename_component(web_deps_cache ${SKORVEL_DEPS} DIRECTORY)
 get_cmake_property(cached CACHE_VARIABLES)
 foreach(name ${cached})
   get_property(value CACHE ${name} PROPERTY VALUE)
   string(FIND "${value}" "${web_deps_cache}/deps-" other)
-  string(FIND "${value}" "${SKORVEL_WEB_PREFIX}" this)
+  string(FIND "${value}" "${SKORVEL_DEPS}" this)
   if(other GREATER_EQUAL 0 AND this LESS 0)
     unset(${name} CACHE)
   endif()
 endforeach()
 # Taken from there only: emscripten's own SDL2 package would fetch its port.
 foreach(package SDL2 SDL2_image SDL2_ttf SDL2_mixer)
-  find_package(${package} CONFIG REQUIRED PATHS ${SKORVEL_WEB_PREFIX}/lib/cmake
+  find_package(${package} CONFIG REQUIRED PATHS ${SKORVEL_DEPS}/lib/cmake
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 endforeach()
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
@@ -38,7 +38,7 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE SDL2_mixer::SDL2_mixer-static
 # clang does not know some of gcc's warnings asked for above.
 add_compile_options(-Wno-unknown-warning-option)
 
-# The libraries are built for size (scripts/web-deps); the game's own code at
+# The libraries are built for size (scripts/deps/web.sh); the game's own code at
 # -O2, which measured smaller than -Os once instrumented for the sleeps, and
 # cheaper: at -Os, GLM's vector operators and the sound's limiter stay
 # calls, 0.2 to 0.4 ms more a frame in play (docs/performance.md).
@@ -56,13 +56,12 @@ set(SKORVEL_FONT_LIBS "")
 # The page comes over the network, so it carries at first only what the
 # title's first frame needs: the cut face and the title's two pictures go
 # into the program itself (--embed-file), a few dozen kB. Everything else
-# (the effects, the other pictures, the tunes' recordings) waits in later/,
-# copied beside the page by scripts/web, and the page fetches it once that
-# frame is on the screen (packaging/web/later.js), in the order of
-# web_later_first and then the rest: what the title's menus play and show,
-# then the title tune, then what a game needs, then the rest. A file on its
-# way draws or sounds nothing until it is in (platform/sdl/arrivals.cpp).
-set(SKORVEL_WEB_TUNES "" CACHE PATH "Folder of the tunes' recordings (.ogg) for the browser build")
+# (the effects, the other pictures, the tunes' recordings) is put beside the
+# page (cmake/web_package.cmake), and the page fetches it once that frame is
+# on the screen (packaging/web/later.js), in the order of web_later_first
+# and then the rest: what the title's menus play and show, then the title
+# tune, then what a game needs, then the rest. A file on its way draws or
+# sounds nothing until it is in (platform/sdl/arrivals.cpp).
 set(web_title_files Data/Graphic/bg02.jpg Data/Graphic/pieceT.png)
 set(web_later_first
   Data/Sound/pikoon.wav Data/Sound/decide.wav Data/Sound/cursor.wav Data/Sound/cancel.wav
@@ -70,35 +69,16 @@ set(web_later_first
   Data/Sound/fantasy01.ogg
   Data/Sound/start.wav Data/Graphic/bg01.jpg Data/Graphic/cameraIcon.jpg Data/Sound/fantasy04.ogg
   Data/Sound/po2.wav Data/Sound/gasa.wav Data/Sound/bachi.wav Data/Sound/chu1.wav)
-file(GLOB web_data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Data/Graphic/*
-  ${CMAKE_SOURCE_DIR}/Data/Sound/*.wav)
-set(web_tunes "")
-if(SKORVEL_WEB_TUNES)
-  file(GLOB web_tunes CONFIGURE_DEPENDS ${SKORVEL_WEB_TUNES}/*.ogg)
-endif()
-if(NOT web_tunes)
-  message(WARNING "No recordings of the tunes (SKORVEL_WEB_TUNES): the browser build plays no music")
-endif()
-set(SKORVEL_WEB_LATER ${CMAKE_BINARY_DIR}/later)
-file(REMOVE_RECURSE ${SKORVEL_WEB_LATER})
-set(web_later "")
-foreach(file ${web_data_files} ${web_tunes})
-  get_filename_component(name ${file} NAME)
-  if(name MATCHES "\\.ogg$")
-    set(path Data/Sound/${name})
-  else()
-    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${file})
-  endif()
-  if(NOT path IN_LIST web_title_files)
-    get_filename_component(folder ${SKORVEL_WEB_LATER}/${path} DIRECTORY)
-    file(COPY ${file} DESTINATION ${folder})
-    list(APPEND web_later ${path})
-  endif()
-endforeach()
-list(SORT web_later)
+file(GLOB web_data_files RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/Data/Graphic/* ${CMAKE_SOURCE_DIR}/Data/Sound/*.wav)
+file(GLOB web_tunes RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Data/Sound/*.mid)
+list(TRANSFORM web_tunes REPLACE "\\.mid$" ".ogg")
+set(SKORVEL_WEB_LATER ${web_data_files} ${web_tunes})
+list(REMOVE_ITEM SKORVEL_WEB_LATER ${web_title_files})
+list(SORT SKORVEL_WEB_LATER)
 set(web_later_order "")
-foreach(path ${web_later_first} ${web_later})
-  if(path IN_LIST web_later AND NOT path IN_LIST web_later_order)
+foreach(path ${web_later_first} ${SKORVEL_WEB_LATER})
+  if(path IN_LIST SKORVEL_WEB_LATER AND NOT path IN_LIST web_later_order)
     list(APPEND web_later_order ${path})
   endif()
 endforeach()

@@ -34,8 +34,8 @@ set(SKORVEL_FONT_LIBS "")
 # The runtime DLLs the programs load from their own folder: the libraries'
 # and the POSIX threads under libstdc++'s std::thread.
 configure_file(/usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll ${CMAKE_BINARY_DIR} COPYONLY)
-if(SKORVEL_WIN_PREFIX)
-  file(GLOB SKORVEL_WIN_DLLS ${SKORVEL_WIN_PREFIX}/bin/*.dll)
+if(SKORVEL_DEPS)
+  file(GLOB SKORVEL_WIN_DLLS ${SKORVEL_DEPS}/bin/*.dll)
   foreach(dll ${SKORVEL_WIN_DLLS})
     configure_file(${dll} ${CMAKE_BINARY_DIR} COPYONLY)
   endforeach()
@@ -69,33 +69,6 @@ function(skorvel_windows_program target)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/packaging/skorvel-blimet.rc)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
 endfunction()
-
-# What a Windows build cannot run itself: the recorder of the tunes and the
-# Linux loudness meter the Windows one is held against come from a Linux
-# build beside it (the render preset), configured here the first time and
-# brought up to date by every build of this one, so that a change to the
-# recorder records the tunes again.
-set(SKORVEL_HOST_BUILD ${CMAKE_SOURCE_DIR}/build-render CACHE PATH
-  "The Linux build (render preset) whose recorder and loudness meter the Windows build uses")
-if(NOT EXISTS ${SKORVEL_HOST_BUILD}/CMakeCache.txt)
-  message(STATUS "Configuring the Linux recorder's build in ${SKORVEL_HOST_BUILD}")
-  # Without the toolchain's pkg-config settings, which name the Windows libraries.
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env --unset=PKG_CONFIG_LIBDIR --unset=PKG_CONFIG_PATH
-      ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${SKORVEL_HOST_BUILD} --preset render
-    OUTPUT_QUIET RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "configuring ${SKORVEL_HOST_BUILD} (cmake --preset render) failed")
-  endif()
-endif()
-set(SKORVEL_TUNE_RECORDER ${SKORVEL_HOST_BUILD}/skorvel-render-tunes)
-set(SKORVEL_HOST_METER ${SKORVEL_HOST_BUILD}/skorvel-tune-loudness-fluidsynth)
-add_custom_target(host-tools
-  COMMAND ${CMAKE_COMMAND} --build ${SKORVEL_HOST_BUILD}
-    --target skorvel-render-tunes skorvel-tune-loudness-fluidsynth
-  BYPRODUCTS ${SKORVEL_TUNE_RECORDER} ${SKORVEL_HOST_METER}
-  COMMENT "Bringing the Linux recorder and loudness meter up to date"
-  USES_TERMINAL VERBATIM)
 
 # The DLLs a program needs, read from its imports by mingw-w64's objdump
 # (install(RUNTIME_DEPENDENCY_SET) in cmake/windows_package.cmake).

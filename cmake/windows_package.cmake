@@ -52,12 +52,12 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/README.txt DESTINATION .)
 # the cut: where it comes from and how to go back to the original.
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES Data/LICENSE DESTINATION licenses RENAME Data.txt)
-file(GLOB licensed RELATIVE ${SKORVEL_WIN_PREFIX}/share/licenses
-  ${SKORVEL_WIN_PREFIX}/share/licenses/*/*)
+file(GLOB licensed RELATIVE ${SKORVEL_DEPS}/share/licenses
+  ${SKORVEL_DEPS}/share/licenses/*/*)
 foreach(file ${licensed})
   string(REPLACE "/" "-" name "${file}")
   if(NOT file MATCHES "^libebur128/")
-    install(FILES ${SKORVEL_WIN_PREFIX}/share/licenses/${file} DESTINATION licenses RENAME ${name})
+    install(FILES ${SKORVEL_DEPS}/share/licenses/${file} DESTINATION licenses RENAME ${name})
   endif()
 endforeach()
 install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright
@@ -75,10 +75,10 @@ set(CPACK_PACKAGE_VENDOR "Skorvel Blimet maintainers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Skorvel Blimet")
 set(CPACK_STRIP_FILES ON)
-# Each package is copied into dist/ once made (cmake/windows_dist.cmake);
+# Each package is copied into dist/ once made (cmake/dist.cmake);
 # cpack's own working files stay in the build.
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/windows_dist.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/dist.cmake)
 set(CPACK_SKORVEL_DIST ${CMAKE_SOURCE_DIR}/dist)
 # The file name and the zip's folder differ per generator:
 # cmake/windows_cpack.cmake.

@@ -1,4 +1,4 @@
-# Run by cpack after each Windows package is made (CPACK_POST_BUILD_SCRIPTS):
+# Run by cpack after each Windows or browser package is made (CPACK_POST_BUILD_SCRIPTS):
 # the package goes to dist/, where players' downloads are put together.
 file(MAKE_DIRECTORY "${CPACK_SKORVEL_DIST}")
 foreach(package ${CPACK_PACKAGE_FILES})
