@@ -14,6 +14,11 @@ include(ExternalProject)
 if(NOT SKORVEL_CROSS MATCHES "^(windows|web)$")
   message(FATAL_ERROR "SKORVEL_CROSS is windows or web, not ${SKORVEL_CROSS}")
 endif()
+# A folder that held the game's own cross build before: its cache would
+# hand this build the other system's compiler.
+if(CMAKE_TOOLCHAIN_FILE)
+  message(FATAL_ERROR "${CMAKE_BINARY_DIR} holds a build of an older layout: remove it and configure again")
+endif()
 
 if(SKORVEL_CROSS STREQUAL "windows")
   set(toolchain ${CMAKE_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake)
