@@ -15,6 +15,7 @@
 #include "app/rules_hash.h"
 #include "app/verify.h"
 #include "game/playfield.h"
+#include "platform/platform.h"
 #include "render/decoration.h"
 #include "tests/harness.h"
 
@@ -236,16 +237,17 @@ TEST(Recording, ARunThatNeverStartsWritesNothing) {
   EXPECT_EQ(fs::file_size(path), 0u);
 }
 
-// An hour at 60 frames a second with the keys changing five times a second,
-// as a busy player's do, fits well inside 200 KB.
+// An hour of frames with the keys changing five times a second, as a busy
+// player's do, fits well inside 200 KB.
 TEST(Recording, AnHourOfPlayIsSmall) {
   const fs::path path = TempFile("hour.skr");
   ResetGame();
   ASSERT_TRUE(OpenRecording(path.string().c_str()));
   BeginRecording(1);
-  for (int32_t frame = 1; frame <= 216000; ++frame) {
+  for (int32_t frame = 1; frame <= 60 * 60 * kFramesPerSecond; ++frame) {
     // Stays on the title: the size depends on the inputs and checks alone.
-    const FrameInput input = Held({(frame / 12) % 2 == 0 ? kKeyLeft : kKeyRight});
+    const FrameInput input =
+        Held({(frame / (kFramesPerSecond / 5)) % 2 == 0 ? kKeyLeft : kKeyRight});
     ASSERT_TRUE(UpdateFrame(input));
     RecordFrame(input);
   }
