@@ -45,12 +45,10 @@ const ScreenHandlers* HandlersOf(Screen value) {
   return kScreens[index].update != nullptr ? &kScreens[index] : nullptr;
 }
 
-// A replay's keys in place of those held; Escape stays live, so that a
-// watched replay can be ended. false after the recording's last frame.
+// A replay's keys in place of those held. Escape is no held key and stays
+// live, so that a watched replay can be ended. false after the recording's
+// last frame.
 bool TakeRecordedKeys(FrameInput& input) {
-  if (input.escape != 0) {
-    return true;
-  }
   FrameInput recorded{};
   if (!NextRecordedFrame(recorded)) {
     return false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -154,6 +155,27 @@ TEST(Recording, ALoopRunRecordedVerifiesAndReplaysAsPlayed) {
   EXPECT_EQ(RulesHash(), played);
   EXPECT_EQ(Fake().presents, 1299);
   CloseReplay();
+}
+
+// A replay watched in the window that departs from its recording says so on
+// stderr once, at the first frame checked after the departure, and plays on
+// to the recording's end.
+TEST(Recording, AWatchedReplaySaysOnceWhereItDeparts) {
+  const fs::path path = TempFile("watched.skr");
+  RecordScripted(path, 1100, 516);  // Left in play: every check after it differs
+  ResetGame();
+  RecordingInfo info{};
+  char error[kRecordingTextSize];
+  ASSERT_TRUE(OpenReplay(path.string().c_str(), info, error)) << error;
+  Fake().recording = false;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(RunGame(RunOptions{false, &info}), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  CloseReplay();
+  EXPECT_EQ(said.rfind("skorvel-blimet: the game departs from its recording at frame 520: ", 0), 0u)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(frameCount, 1100);
 }
 
 // A recording whose written input differs from the one played on frame
