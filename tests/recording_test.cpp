@@ -162,7 +162,9 @@ TEST(Recording, ALoopRunRecordedVerifiesAndReplaysAsPlayed) {
 // to the recording's end.
 TEST(Recording, AWatchedReplaySaysOnceWhereItDeparts) {
   const fs::path path = TempFile("watched.skr");
-  RecordScripted(path, 1100, 516);  // Left in play: every check after it differs
+  // Left on a piece that stays put: it lands a column over, and every check
+  // after that differs.
+  RecordScripted(path, 1100, 650);
   ResetGame();
   RecordingInfo info{};
   char error[kRecordingTextSize];
@@ -172,7 +174,7 @@ TEST(Recording, AWatchedReplaySaysOnceWhereItDeparts) {
   ASSERT_EQ(RunGame(RunOptions{false, &info}), 0);
   const std::string said = testing::internal::GetCapturedStderr();
   CloseReplay();
-  EXPECT_EQ(said.rfind("skorvel-blimet: the game departs from its recording at frame 520: ", 0), 0u)
+  EXPECT_EQ(said.rfind("skorvel-blimet: the game departs from its recording at frame 656: ", 0), 0u)
       << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(frameCount, 1100);
