@@ -45,6 +45,33 @@ const ScreenHandlers* HandlersOf(Screen value) {
   return kScreens[index].update != nullptr ? &kScreens[index] : nullptr;
 }
 
+// A replay's keys in place of those held. Escape is no held key and stays
+// live, so that a watched replay can be ended. false after the recording's
+// last frame.
+bool TakeRecordedKeys(FrameInput& input) {
+  FrameInput recorded{};
+  if (!NextRecordedFrame(recorded)) {
+    return false;
+  }
+  input.held = recorded.held;
+  return true;
+}
+
+// What a run keeps of a pass whose rules have run: its frame in the
+// recording, or the replay held against the records, said once, at the first
+// frame that departs.
+void KeepRecord(const RunOptions& options, const FrameInput& input, bool& departed) {
+  if (options.record) {
+    RecordFrame(input);
+  }
+  char what[kRecordingTextSize];
+  if (options.replay != nullptr && !departed && !CheckRecordedFrame(what)) {
+    std::fprintf(stderr, "skorvel-blimet: the game departs from its recording at frame %d: %s\n",
+                 frameCount, what);
+    departed = true;
+  }
+}
+
 }  // namespace
 
 void ResetRunState() {
@@ -67,7 +94,7 @@ void ResetRunState() {
 
 int32_t StartGame() {
   ResetRunState();
-  SetScreenMode(640, 480, 16, 60);
+  SetScreenMode(kScreenWidth, kScreenHeight, 16);
   SetLogFileEnabled(0);
   SetWindowIconId(101);
   SetWindowTitle("Skorvel Blimet " SKORVEL_VERSION);
@@ -88,7 +115,7 @@ bool UpdateFrame(const FrameInput& input) {
   if (quitRequested != 0) {
     return false;
   }
-  // Wraps after 2^31 frames (over a year at 60 Hz) instead of overflowing.
+  // Wraps after 2^31 frames (over a year of play) instead of overflowing.
   frameCount = static_cast<int32_t>(static_cast<uint32_t>(frameCount) + 1u);
   windowSwitches = {};
   SampleInput(input);
@@ -109,8 +136,6 @@ void DrawFrame(Screen shown) {
 }
 
 bool RunFramePass() {
-  // The pump before it has waited for the pass's time and taken the
-  // window's events: keys, rules, picture, present.
   const FrameInput input = ReadFrameInput();
   const Screen shown = screen;
   if (!UpdateFrame(input)) {
@@ -133,31 +158,24 @@ int32_t RunGame(const RunOptions& options) {
   }
   RunEnd end = RunEnd::kWindowClosed;
   bool departed = false;
-  // Each pass: wait for its time and take the window's events, read the
-  // keys, run the rules, draw, present.
-  while (PumpWindowEvents() == 0) {
+  // A pass in its order: wait for the frame's time, take the window's events,
+  // read the keys at the last moment (a key reaches the screen in the frame
+  // that reads it), run the rules, draw, present.
+  for (;;) {
+    WaitForFrame();
+    if (PumpWindowEvents() != 0) {
+      break;
+    }
     FrameInput input = ReadFrameInput();
-    if (options.replay != nullptr && input.escape == 0) {
-      FrameInput recorded{};
-      if (!NextRecordedFrame(recorded)) {
-        break;
-      }
-      input.held = recorded.held;
+    if (options.replay != nullptr && !TakeRecordedKeys(input)) {
+      break;
     }
     const Screen shown = screen;
     if (!UpdateFrame(input)) {
       end = input.escape != 0 ? RunEnd::kEscape : RunEnd::kQuitItem;
       break;
     }
-    if (options.record) {
-      RecordFrame(input);
-    }
-    char what[kRecordingTextSize];
-    if (options.replay != nullptr && !departed && !CheckRecordedFrame(what)) {
-      std::fprintf(stderr, "skorvel-blimet: the game departs from its recording at frame %d: %s\n",
-                   frameCount, what);
-      departed = true;
-    }
+    KeepRecord(options, input, departed);
     DrawFrame(shown);
     PresentFrame();
   }

@@ -23,8 +23,9 @@ bool UpdateFrame(const FrameInput& input);
 // the screen `shown` drawn whole, back to front. `shown` is the screen the
 // pass began on: a screen that hands over to another draws its own last frame.
 void DrawFrame(Screen shown);
-// One pass as the loop runs it: input read, rules, picture, present. false
-// when the loop must end: that pass draws nothing.
+// The part of a pass that follows WaitForFrame and PumpWindowEvents, as
+// RunGame runs it outside a recording: input read, rules, picture, present.
+// false when the loop must end: that pass draws nothing.
 bool RunFramePass();
 // Where a run's frames come from and where they go.
 struct RunOptions {
@@ -35,5 +36,7 @@ struct RunOptions {
   const RecordingInfo* replay;
 };
 // The whole program: StartGame, passes while the window is open, PlatformEnd.
-// 0 after a normal end, -1 when the platform failed to start.
+// Each pass waits for its frame's time, takes the window's events, reads the
+// keys, runs the rules, draws and presents, in that order. 0 after a normal
+// end, -1 when the platform failed to start.
 int32_t RunGame(const RunOptions& options = {});

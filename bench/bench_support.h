@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-// One frame's share at 60 Hz.
-constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
+#include "platform/platform.h"
+
+// One frame's share of a second at the game's pace.
+constexpr double kFrameBudgetSeconds = static_cast<double>(kFrameNs) / 1e9;
 
 // Adds the counter "budget": the mean time of one iteration as a fraction of
 // the frame budget (0.10 is a tenth of a frame).

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
 constexpr int kSide = 80;
 constexpr int kStep = 40;
 
@@ -33,8 +31,9 @@ int main(int, char**) {
     std::fprintf(stderr, "skorvel-latency-reference: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("Skorvel latency reference", SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, kWidth, kHeight, SDL_WINDOW_SHOWN);
+  SDL_Window* window =
+      SDL_CreateWindow("Skorvel latency reference", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kScreenWidth, kScreenHeight, SDL_WINDOW_SHOWN);
   SDL_Renderer* renderer =
       window == nullptr ? nullptr : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) {
@@ -43,7 +42,7 @@ int main(int, char**) {
     return 1;
   }
 
-  int x = (kWidth - kSide) / 2;
+  int x = (kScreenWidth - kSide) / 2;
   bool leftWas = false;
   bool rightWas = false;
   int64_t due = MonotonicNs();
@@ -76,14 +75,14 @@ int main(int, char**) {
     const bool left = keys[SDL_SCANCODE_LEFT] != 0;
     const bool right = keys[SDL_SCANCODE_RIGHT] != 0;
     if (left && !leftWas && x - kStep >= 0) x -= kStep;
-    if (right && !rightWas && x + kStep + kSide <= kWidth) x += kStep;
+    if (right && !rightWas && x + kStep + kSide <= kScreenWidth) x += kStep;
     leftWas = left;
     rightWas = right;
 
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-    const SDL_Rect square{x, (kHeight - kSide) / 2, kSide, kSide};
+    const SDL_Rect square{x, (kScreenHeight - kSide) / 2, kSide, kSide};
     SDL_RenderFillRect(renderer, &square);
     SDL_RenderPresent(renderer);
   }

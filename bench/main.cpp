@@ -64,9 +64,9 @@ bool Installed(const char* path) {
   return access(path, R_OK) == 0 || std::strcmp(path, kSoundFonts[0][1]) == 0;
 }
 
-// One pass as the game's loop runs it: the pump, where the pacing waits,
-// then the pass.
-bool PacedPass() { return PumpWindowEvents() == 0 && RunFramePass(); }
+// One pass as the game's loop runs it: the frame's wait, the pump, then the
+// pass.
+bool PacedPass() { return WaitForFrame() == 0 && PumpWindowEvents() == 0 && RunFramePass(); }
 
 // Resident memory a second after `from`, running paced frames when `game`.
 int64_t SettledRssKb(bool game) {
@@ -113,8 +113,8 @@ int RunBareChild() {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   TTF_Init();
   Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
-  SDL_Window* window =
-      SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480, 0);
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        kScreenWidth, kScreenHeight, 0);
   SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (renderer == nullptr) return 1;
   SDL_RenderClear(renderer);

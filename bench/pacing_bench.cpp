@@ -98,6 +98,7 @@ int RunPacingChild(const char* scene, const char* pacing, int frames) {
   }
   int32_t frame = 100000;
   auto pass = [&] {
+    WaitForFrame();
     if (PumpWindowEvents() != 0) {
       return false;
     }

@@ -12,11 +12,23 @@
 //     operation handed an invalid handle draws or plays nothing and returns at
 //     once;
 //   - nothing here reads a clock on the game's behalf: timing in the game is
-//     counted in frames, and only PumpWindowEvents and PresentFrame pace the
-//     loop.
+//     counted in frames, and only WaitForFrame and PresentFrame pace the loop.
 #pragma once
 
 #include <cstdint>
+
+// The picture the game draws, in pixels: the back buffer, the default view and
+// every position the game draws at are in these units, and the platform
+// scales the whole to the window.
+constexpr int32_t kScreenWidth = 640;
+constexpr int32_t kScreenHeight = 480;
+
+// The game's pace: one pass of the frame loop, and so one frame of the rules,
+// this many times a second, whatever the display's own rate.
+constexpr int32_t kFramesPerSecond = 60;
+// One frame in whole nanoseconds, rounded: the third of a nanosecond that
+// each frame is too long adds up to 72 us an hour.
+constexpr int64_t kFrameNs = (1'000'000'000 + kFramesPerSecond / 2) / kFramesPerSecond;
 
 // A point or direction in world units. Left-handed world: +x right, +y up,
 // +z away from the viewer. One cell of the well is a cube of edge 24.
@@ -42,9 +54,10 @@ constexpr int32_t kMusicLoop = 3;
 // ---------------------------------------------------------------------------
 // Configuration. Called by startup before PlatformInit, which applies them.
 
-// Screen size, colour depth and the refresh rate wanted in full screen (a rate
-// the display refuses is dropped). Records only.
-int32_t SetScreenMode(int32_t width, int32_t height, int32_t colourBits, int32_t refreshHz);
+// Screen size (the game passes kScreenWidth and kScreenHeight) and colour
+// depth. Records only; full screen keeps the desktop's own mode, and the game
+// keeps its pace at any refresh rate (WaitForFrame).
+int32_t SetScreenMode(int32_t width, int32_t height, int32_t colourBits);
 // 0: the platform writes no log file. Records only.
 int32_t SetLogFileEnabled(int32_t enabled);
 // The window icon, by the game's icon id (101 is the game's own icon).
@@ -72,18 +85,23 @@ int32_t PlatformEnd();
 // ---------------------------------------------------------------------------
 // Frame.
 
-// Waits until the next pass should begin, then handles pending window events,
-// so that the pass reads input as late as its frame can still be shown in
-// time. Called by the frame loop before the first pass and after every
-// PresentFrame. The loop is paced here at 60 frames a second, never more: by
-// the display's vertical blank where it runs at 60 Hz, each pass beginning as
-// late before its blank as the cost of recent frames allows; on a faster one
-// the last frame is shown again on the refreshes before the next pass, each
-// present waiting for the blank; elsewhere by a timer. Only the first call
-// after a present waits (never the one before the first pass). Returns -1
-// once the window has been closed, else 0. While the window is minimised, or
-// has lost the focus it once had, it blocks until the window is active again
-// or closed.
+// Waits until the next pass should begin, so that the pass reads its input
+// as late as its frame can still be shown in time. Called by the frame loop
+// before the first pass and after every PresentFrame, right before
+// PumpWindowEvents. The loop is paced here at kFramesPerSecond, never more:
+// by the display's vertical blank where it runs at that rate, each pass
+// beginning as late before its blank as the cost of recent frames allows; on
+// a faster one the last frame is shown again on the refreshes before the
+// next pass, each present waiting for the blank; elsewhere by a timer, where
+// a pass begun late brings the next ones in at once, up to six frames
+// behind. Only the first call after a present waits (never the one before
+// the first pass); a pass that stood still on purpose (a waiting sound, an
+// inactive window) is not made good. -1 before PlatformInit, else 0.
+int32_t WaitForFrame();
+// Handles pending window events without waiting for the frame's time. Returns
+// -1 once the window has been closed, else 0. While the window is minimised,
+// or has lost the focus it once had, it blocks until the window is active
+// again or closed: that time stands still and is not made good.
 int32_t PumpWindowEvents();
 // -2 selects the back buffer as the draw target; also restores the default view.
 // Any other target is refused with -1 and changes nothing.
@@ -91,9 +109,9 @@ int32_t SelectBackBuffer(int32_t target);
 // Fills the whole draw target with black. The game passes null (no area).
 int32_t ClearBackBuffer(const int32_t* area);
 // Shows the back buffer at once (waiting for the display's blank where the
-// pacing waits for it). Should PumpWindowEvents not have come since the last
+// pacing waits for it). Should WaitForFrame not have come since the last
 // present, it first waits as that would have, so frames never come faster
-// than 60 a second.
+// than kFramesPerSecond.
 int32_t PresentFrame();
 
 // ---------------------------------------------------------------------------
@@ -130,8 +148,8 @@ int32_t PlayMusicFile(const char* path, int32_t mode);
 int32_t StopMusicFile();
 
 // ---------------------------------------------------------------------------
-// Drawing, into the 640 x 480 back buffer, immediately and in call order: no
-// depth test, no culling, no lighting.
+// Drawing, into the kScreenWidth x kScreenHeight back buffer, immediately and
+// in call order: no depth test, no culling, no lighting.
 
 // A colour value from 8-bit red, green and blue. Cheap; 0 is black.
 Colour MakeColour(int32_t red, int32_t green, int32_t blue);

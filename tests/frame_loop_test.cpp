@@ -41,9 +41,8 @@ TEST(Startup, ConfiguresStartsLoadsAndPlaysTheTitleTuneInOrder) {
   // the picture flags and the font weight and type are passed as the game
   // always passed them, and no backend reads them.
   const FakeCall mode = FakeCallsOf(FakeOp::SetScreenMode)[0];
-  EXPECT_EQ(mode.width, 640);
-  EXPECT_EQ(mode.height, 480);
-  EXPECT_EQ(mode.refreshHz, 60);
+  EXPECT_EQ(mode.width, kScreenWidth);
+  EXPECT_EQ(mode.height, kScreenHeight);
   EXPECT_EQ(FakeCallsOf(FakeOp::SetWindowIconId)[0].value, 101);
   EXPECT_EQ(FakeCallsOf(FakeOp::SetWindowTitle)[0].text, "Skorvel Blimet " SKORVEL_VERSION);
   EXPECT_EQ(FakeCallsOf(FakeOp::ChangeWindowMode)[0].value, 1) << "starts in a window";
@@ -126,8 +125,50 @@ TEST(FrameLoop, EscapePassDrawsAndPresentsNothing) {
   ASSERT_TRUE(StepFrame());
   HoldKeys({kKeyEscape});
   EXPECT_FALSE(StepFrame());
-  EXPECT_TRUE(Fake().calls.empty());
+  EXPECT_EQ(RecordedOps(), (std::vector<FakeOp>{FakeOp::WaitForFrame, FakeOp::PumpWindowEvents}));
   EXPECT_EQ(frameCount, 1);
+}
+
+// The real loop over four pumps: Z is pressed at the second pump and let go
+// at the third, and the window closes at the fourth. Each pass waits for its
+// time, then takes the window's events, then reads the keys: the press is
+// heard (the title's confirm sound, from its update) in the pass of the pump
+// that made it, before that pass clears and draws its picture and presents.
+TEST(FrameLoop, EachPassWaitsPumpsReadsKeysUpdatesDrawsAndPresentsInThatOrder) {
+  ResetGame();
+  Fake().onEveryPump = [](int32_t pump) {
+    if (pump == 1) {
+      titleScreen.titlePhase = kMainMenu;
+      titleScreen.titleCursor = 1;  // OPTION: a sound, and the title stays
+    }
+    Fake().keys[kKeyZ] = pump == 2 ? 1 : 0;
+  };
+  Fake().closeOnPump = 4;
+  ASSERT_EQ(RunGame(), 0);
+
+  std::vector<FakeOp> passes;
+  bool looping = false;
+  for (const FakeCall& call : Fake().calls) {
+    looping = looping || call.op == FakeOp::WaitForFrame;
+    const bool marksTheOrder =
+        call.op == FakeOp::WaitForFrame || call.op == FakeOp::PumpWindowEvents ||
+        call.op == FakeOp::PlaySoundEffect || call.op == FakeOp::ClearBackBuffer ||
+        call.op == FakeOp::PresentFrame || call.op == FakeOp::PlatformEnd;
+    if (looping && marksTheOrder) {
+      passes.push_back(call.op);
+    }
+  }
+  using Op = FakeOp;
+  const std::vector<FakeOp> expected = {
+      Op::WaitForFrame, Op::PumpWindowEvents, Op::ClearBackBuffer,  Op::PresentFrame,
+      Op::WaitForFrame, Op::PumpWindowEvents, Op::PlaySoundEffect,  Op::ClearBackBuffer,
+      Op::PresentFrame, Op::WaitForFrame,     Op::PumpWindowEvents, Op::ClearBackBuffer,
+      Op::PresentFrame, Op::WaitForFrame,     Op::PumpWindowEvents, Op::PlatformEnd,
+  };
+  EXPECT_EQ(passes, expected);
+  ASSERT_EQ(SoundsPlayed(), (std::vector<SoundPlay>{{assets.sounds.decide, kSoundBackground}}));
+  EXPECT_EQ(titleScreen.titlePhase, kOptionMenu);
+  EXPECT_EQ(frameCount, 3);
 }
 
 // The real loop, with EXIT confirmed on its first frame: the title's handler
@@ -153,7 +194,8 @@ TEST(FrameLoop, PassClearsThenHandlesThenPresentsAndCountsFrames) {
   for (int32_t frame = 1; frame <= 3; ++frame) {
     ASSERT_TRUE(StepFrame());
     EXPECT_EQ(frameCount, frame);
-    EXPECT_EQ(RecordedOps(), (std::vector<FakeOp>{FakeOp::ClearBackBuffer, FakeOp::PresentFrame}))
+    EXPECT_EQ(RecordedOps(), (std::vector<FakeOp>{FakeOp::WaitForFrame, FakeOp::PumpWindowEvents,
+                                                  FakeOp::ClearBackBuffer, FakeOp::PresentFrame}))
         << "a screen without a handler shows a black frame";
   }
 }
@@ -164,7 +206,7 @@ TEST(FrameLoop, ScreensWithoutHandlerShowBlackFrames) {
     ASSERT_EQ(StartFreshGame(), 0);
     screen = static_cast<Screen>(value);
     ASSERT_TRUE(StepFrame());
-    EXPECT_EQ(Fake().calls.size(), 2u);
+    EXPECT_EQ(Fake().calls.size(), 4u) << "the wait, the pump, the clear and the present";
   }
 }
 
@@ -184,7 +226,8 @@ TEST(WindowMode, TabSwitchesOncePerPressAndReloadsFontsAndPictures) {
   HoldKeys({kKeyTab});
   ASSERT_TRUE(StepFrame());
   EXPECT_EQ(settings.windowed, 0);
-  std::vector<FakeOp> expected = {FakeOp::ChangeWindowMode, FakeOp::SelectBackBuffer};
+  std::vector<FakeOp> expected = {FakeOp::WaitForFrame, FakeOp::PumpWindowEvents,
+                                  FakeOp::ChangeWindowMode, FakeOp::SelectBackBuffer};
   expected.insert(expected.end(), 3, FakeOp::CreateFontToHandle);
   expected.insert(expected.end(), 10, FakeOp::LoadImageFile);
   expected.push_back(FakeOp::ClearBackBuffer);

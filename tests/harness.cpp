@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "app/frame_loop.h"
 #include "game/playfield.h"
@@ -23,10 +24,11 @@ int32_t StartFreshGame() {
 
 bool StepFrame() {
   Fake().calls.clear();
-  if (!RunFramePass()) {
+  WaitForFrame();
+  if (PumpWindowEvents() != 0) {
     return false;
   }
-  return PumpWindowEvents() == 0;
+  return RunFramePass();
 }
 
 void HoldKeys(std::initializer_list<int32_t> codes) {
@@ -43,6 +45,21 @@ bool TapKeys(std::initializer_list<int32_t> codes) {
   const bool first = StepFrame();
   ReleaseAllKeys();
   return first && StepFrame();
+}
+
+void PrintTo(FakeOp op, std::ostream* os) {
+  static constexpr const char* kNames[] = {
+      "SetScreenMode",    "SetLogFileEnabled", "SetWindowIconId",    "SetWindowTitle",
+      "ChangeWindowMode", "PlatformInit",      "PlatformEnd",        "WaitForFrame",
+      "PumpWindowEvents", "SelectBackBuffer",  "ClearBackBuffer",    "PresentFrame",
+      "LoadSoundEffect",  "PlaySoundEffect",   "PlayMusicFile",      "StopMusicFile",
+      "LoadImageFile",    "DrawImage",         "CreateFontToHandle", "DrawText",
+      "DrawTriangle",     "DrawLine",          "SetCameraLookAt",
+  };
+  static_assert(std::size(kNames) == static_cast<size_t>(FakeOp::SetCameraLookAt) + 1,
+                "a name for every operation the fake records");
+  const auto index = static_cast<size_t>(op);
+  *os << (index < std::size(kNames) ? kNames[index] : "?");
 }
 
 int32_t CountCalls(FakeOp op) {

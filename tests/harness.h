@@ -14,9 +14,10 @@ void ResetGame();
 // ResetGame, then the program's startup (platform, assets, title tune).
 // Returns what startup returned.
 int32_t StartFreshGame();
-// One pass of the frame loop as the real loop runs it: the pass, then the
-// event pump. The recorded calls are cleared first, so afterwards they hold
-// exactly this frame's. false when the loop would have ended.
+// One pass of the frame loop as the real loop runs it: the wait, the event
+// pump, then keys, rules, picture and present. The recorded calls are cleared
+// first, so afterwards they hold exactly this pass's, beginning with its wait
+// and pump. false when the loop would have ended.
 bool StepFrame();
 // Holds exactly these keys (scan codes) for the next frames.
 void HoldKeys(std::initializer_list<int32_t> codes);
@@ -24,6 +25,8 @@ void ReleaseAllKeys();
 // Holds `codes` for one frame, then releases everything and runs one more
 // frame with nothing held. Returns false if the loop ended.
 bool TapKeys(std::initializer_list<int32_t> codes);
+// The operation's name, for the failure messages of tests that compare calls.
+void PrintTo(FakeOp op, std::ostream* os);
 // Counts recorded calls of one kind in this frame.
 int32_t CountCalls(FakeOp op);
 // The texts drawn this frame, in order.

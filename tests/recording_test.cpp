@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "app/rules_hash.h"
 #include "app/verify.h"
 #include "game/playfield.h"
+#include "platform/platform.h"
 #include "render/decoration.h"
 #include "tests/harness.h"
 
@@ -155,6 +157,29 @@ TEST(Recording, ALoopRunRecordedVerifiesAndReplaysAsPlayed) {
   CloseReplay();
 }
 
+// A replay watched in the window that departs from its recording says so on
+// stderr once, at the first frame checked after the departure, and plays on
+// to the recording's end.
+TEST(Recording, AWatchedReplaySaysOnceWhereItDeparts) {
+  const fs::path path = TempFile("watched.skr");
+  // Left on a piece that stays put: it lands a column over, and every check
+  // after that differs.
+  RecordScripted(path, 1100, 650);
+  ResetGame();
+  RecordingInfo info{};
+  char error[kRecordingTextSize];
+  ASSERT_TRUE(OpenReplay(path.string().c_str(), info, error)) << error;
+  Fake().recording = false;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(RunGame(RunOptions{false, &info}), 0);
+  const std::string said = testing::internal::GetCapturedStderr();
+  CloseReplay();
+  EXPECT_EQ(said.rfind("skorvel-blimet: the game departs from its recording at frame 656: ", 0), 0u)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(frameCount, 1100);
+}
+
 // A recording whose written input differs from the one played on frame
 // `changed` departs there: the first frame checked from then on is named,
 // in the first block, at and past a block's end, and in the short last one.
@@ -236,16 +261,17 @@ TEST(Recording, ARunThatNeverStartsWritesNothing) {
   EXPECT_EQ(fs::file_size(path), 0u);
 }
 
-// An hour at 60 frames a second with the keys changing five times a second,
-// as a busy player's do, fits well inside 200 KB.
+// An hour of frames with the keys changing five times a second, as a busy
+// player's do, fits well inside 200 KB.
 TEST(Recording, AnHourOfPlayIsSmall) {
   const fs::path path = TempFile("hour.skr");
   ResetGame();
   ASSERT_TRUE(OpenRecording(path.string().c_str()));
   BeginRecording(1);
-  for (int32_t frame = 1; frame <= 216000; ++frame) {
+  for (int32_t frame = 1; frame <= 60 * 60 * kFramesPerSecond; ++frame) {
     // Stays on the title: the size depends on the inputs and checks alone.
-    const FrameInput input = Held({(frame / 12) % 2 == 0 ? kKeyLeft : kKeyRight});
+    const FrameInput input =
+        Held({(frame / (kFramesPerSecond / 5)) % 2 == 0 ? kKeyLeft : kKeyRight});
     ASSERT_TRUE(UpdateFrame(input));
     RecordFrame(input);
   }

@@ -148,7 +148,9 @@ TEST(SetupScreen, DrawsThePlayViewThroughTheLastViewThenTheMenu) {
     }
   }
   ASSERT_LT(firstLabel, calls.size());
-  EXPECT_EQ(bg, 1u) << "right after the clear";
+  ASSERT_GT(bg, 0u);
+  ASSERT_LT(bg, calls.size());
+  EXPECT_EQ(calls[bg - 1].op, FakeOp::ClearBackBuffer) << "right after the clear";
   EXPECT_LT(bg, level);
   EXPECT_LT(level, icon);
   EXPECT_LT(icon, firstLabel);

@@ -9,12 +9,20 @@ Colour MakeColour(int32_t red, int32_t green, int32_t blue) {
          static_cast<Colour>(blue & 0xFF);
 }
 
-// The eye distance at which the 480-pixel height fills the field of view.
-float DefaultEyeDistance() { return 240.0f / std::tan(kFieldOfViewY / 2.0f); }
+namespace {
 
-Point3 DefaultViewEye() { return Point3{320.0f, 240.0f, -DefaultEyeDistance()}; }
+// The middle of the screen, where the default view looks straight ahead.
+constexpr float kMiddleX = kScreenWidth / 2.0f;
+constexpr float kMiddleY = kScreenHeight / 2.0f;
 
-Point3 DefaultViewTarget() { return Point3{320.0f, 240.0f, 1.0f - DefaultEyeDistance()}; }
+}  // namespace
+
+// The eye distance at which the screen's height fills the field of view.
+float DefaultEyeDistance() { return kMiddleY / std::tan(kFieldOfViewY / 2.0f); }
+
+Point3 DefaultViewEye() { return Point3{kMiddleX, kMiddleY, -DefaultEyeDistance()}; }
+
+Point3 DefaultViewTarget() { return Point3{kMiddleX, kMiddleY, 1.0f - DefaultEyeDistance()}; }
 
 int32_t ScaleToRange(uint32_t u, int32_t n) {
   if (n <= 0) {

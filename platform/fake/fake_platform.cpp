@@ -67,12 +67,11 @@ std::vector<FakeCall> FakeCallsOf(FakeOp op) {
   return out;
 }
 
-int32_t SetScreenMode(int32_t width, int32_t height, int32_t colourBits, int32_t refreshHz) {
+int32_t SetScreenMode(int32_t width, int32_t height, int32_t colourBits) {
   FakeCall& call = Record(FakeOp::SetScreenMode);
   call.width = width;
   call.height = height;
   call.colourBits = colourBits;
-  call.refreshHz = refreshHz;
   return 0;
 }
 
@@ -127,7 +126,15 @@ int32_t PlatformEnd() {
   return 0;
 }
 
+// Time is not the fake's to keep: the wait is only recorded, so that a test
+// sees where the loop waits.
+int32_t WaitForFrame() {
+  Record(FakeOp::WaitForFrame);
+  return Fake().started ? 0 : -1;
+}
+
 int32_t PumpWindowEvents() {
+  Record(FakeOp::PumpWindowEvents);
   FakePlatform& fake = Fake();
   fake.pumps += 1;
   if (fake.pumps == 1 && fake.onFirstPump != nullptr) {

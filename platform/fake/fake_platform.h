@@ -1,6 +1,7 @@
 // A recording stand-in for the platform, for tests. It implements every
 // operation of platform/platform.h: drawing, sound and music calls are
-// recorded in call order; input comes from keys and pad bits that a test sets;
+// recorded in call order, and so are the frame loop's waits, pumps and
+// presents; input comes from keys and pad bits that a test sets;
 // the window can be closed and the start refused on demand.
 #pragma once
 
@@ -22,6 +23,8 @@ enum class FakeOp {
   ChangeWindowMode,
   PlatformInit,
   PlatformEnd,
+  WaitForFrame,
+  PumpWindowEvents,
   SelectBackBuffer,
   ClearBackBuffer,
   PresentFrame,
@@ -56,7 +59,6 @@ struct FakeCall {
   int32_t width;  // SetScreenMode
   int32_t height;
   int32_t colourBits;
-  int32_t refreshHz;
   int32_t buffers;  // LoadSoundEffect
   int32_t unused;
   int32_t flags;  // LoadImageFile

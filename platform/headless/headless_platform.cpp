@@ -15,7 +15,7 @@ SeededGenerator generator;
 
 }  // namespace
 
-int32_t SetScreenMode(int32_t, int32_t, int32_t, int32_t) { return 0; }
+int32_t SetScreenMode(int32_t, int32_t, int32_t) { return 0; }
 int32_t SetLogFileEnabled(int32_t) { return 0; }
 int32_t SetWindowIconId(int32_t) { return 0; }
 int32_t SetWindowTitle(const char*) { return 0; }
@@ -25,6 +25,9 @@ int32_t ChangeWindowMode(int32_t) { return 0; }
 int32_t PlatformInit() { return -1; }
 int32_t PlatformEnd() { return 0; }
 
+// Never started: no frame to wait for, and the window is closed from the
+// outset, so a frame loop ends before its first pass.
+int32_t WaitForFrame() { return -1; }
 int32_t PumpWindowEvents() { return -1; }
 int32_t SelectBackBuffer(int32_t) { return -1; }
 int32_t ClearBackBuffer(const int32_t*) { return -1; }

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/pacing.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_probe.h"
 #include "tunes/level.h"
@@ -162,13 +163,12 @@ bool BindApi() {
 // music stream, which the effects are then mixed over.
 // Until the soundfont is in, the music is the silence the mixer starts from.
 void RenderMusic(void* /*unused*/, Uint8* stream, int length) {
-  const Uint64 begun = SDL_GetPerformanceCounter();
+  const int64_t begun = MonotonicNs();
   SDL_LockMutex(music.lock);
   if (music.synth != nullptr) {
     music.api.synthWriteS16(music.synth, length / 4, stream, 0, 2, stream, 1, 2);
   }
-  const uint64_t took =
-      (SDL_GetPerformanceCounter() - begun) * 1000000000u / SDL_GetPerformanceFrequency();
+  const uint64_t took = static_cast<uint64_t>(MonotonicNs() - begun);
   music.longestRender = std::max<uint64_t>(music.longestRender, took);
   SDL_UnlockMutex(music.lock);
 }

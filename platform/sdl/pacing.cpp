@@ -296,16 +296,17 @@ void StartPacing(FramePacer& pacer, const PacingHooks& hooks, int32_t reportedHz
   if (unpaced) {
     pacer.mode = PaceMode::Off;
     hooks.setBlankWait(false);
-  } else if (reportedHz > 61) {
+  } else if (reportedHz > kFramesPerSecond + 1) {
     pacer.mode = PaceMode::MeasuringFast;
     pacer.nominalNs = 1000000000 / reportedHz;
     hooks.setBlankWait(true);
-  } else if (reportedHz > 0 && reportedHz < 59) {
+  } else if (reportedHz > 0 && reportedHz < kFramesPerSecond - 1) {
     // Its wait could give no more than its own rate: measuring it would only
     // play the first half second slow.
     SwitchToTimer(pacer);
   } else {
-    // 59 to 61 Hz, or a rate nobody reports (the dummy driver): measure.
+    // The game's own rate, give or take the rounding of a 59.94 Hz display,
+    // or a rate nobody reports (the dummy driver): measure.
     pacer.mode = PaceMode::Measuring;
     hooks.setBlankWait(true);
   }

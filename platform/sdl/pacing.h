@@ -1,13 +1,14 @@
-// Frame pacing: one pass of the game loop every 1/60 s, shown without tearing
-// where the display's vertical-blank wait can be trusted.
+// Frame pacing: one pass of the game loop every kFrameNs (1/60 s), shown
+// without tearing where the display's vertical-blank wait can be trusted.
 //
 // The pacer owns no window and reads no clock of its own: the caller hands it
 // the clock, the sleep, the present and the switch of the wait, so a test can
 // drive it with a simulated display. window.cpp hands it SDL's.
 //
 // A pass reads its input, updates, draws and presents in one go; the wait
-// comes before it (PaceWait, when the window's events are pumped), so the
-// picture a player sees was made from keys read as late as the pass allows.
+// comes before it (PaceWait, from WaitForFrame, before the window's events are
+// pumped), so the picture a player sees was made from keys read as late as the
+// pass allows.
 // The game counts all time in frames and its handlers draw as they update, so
 // the pacer never runs two game frames for one present and never lets a pass
 // begin before its time on a 1/60 s schedule. How it waits depends on the
@@ -35,9 +36,7 @@
 
 #include <cstdint>
 
-// One game frame, 1/60 s. Due times are kept in whole nanoseconds: the third
-// of a nanosecond that each frame is too long adds up to 72 us an hour.
-constexpr int64_t kFrameNs = 16666667;
+#include "platform/platform.h"
 
 // Timer: a pass that begins up to this late is made good by the ones after it,
 // which begin at once until the schedule is kept again. A machine busy

@@ -39,12 +39,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/platform.h"
+#include "platform/sdl/pacing.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace {
-
-constexpr int kLogicalW = 640;
-constexpr int kLogicalH = 480;
 
 // The load, sized from the counts above.
 constexpr int kGroups = 420;           // of triangles then lines: 839 changes of kind
@@ -67,13 +66,6 @@ constexpr int kMaxRuns = 4;
 constexpr int64_t kRunsBoundNs = 250'000'000;
 constexpr int64_t kClearlySlow = 4;
 
-int64_t NowNs() {
-  const Uint64 counter = SDL_GetPerformanceCounter();
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  return static_cast<int64_t>(counter / frequency * 1'000'000'000 +
-                              counter % frequency * 1'000'000'000 / frequency);
-}
-
 SDL_Texture* MakeFilledTexture(SDL_Renderer* renderer, int w, int h, Uint32 argb,
                                SDL_BlendMode blend) {
   SDL_Texture* texture =
@@ -83,8 +75,8 @@ SDL_Texture* MakeFilledTexture(SDL_Renderer* renderer, int w, int h, Uint32 argb
   }
   SDL_SetTextureBlendMode(texture, blend);
   // One row at a time: no allocation for the pixels.
-  Uint32 row[kLogicalW];
-  for (int x = 0; x < w && x < kLogicalW; ++x) {
+  Uint32 row[kScreenWidth];
+  for (int x = 0; x < w && x < kScreenWidth; ++x) {
     // Texts are mostly clear: a half-covered label blends like one.
     row[x] = blend == SDL_BLENDMODE_BLEND && x % 2 == 1 ? (argb & 0x00FFFFFFu) : argb;
   }
@@ -98,14 +90,14 @@ SDL_Texture* MakeFilledTexture(SDL_Renderer* renderer, int w, int h, Uint32 argb
 // The scale at which the game's 640 x 480 picture fills an output of w x h,
 // aspect kept, as the logical size scales it.
 float ScaleFor(int w, int h) {
-  return std::max(1.0f,
-                  std::min(static_cast<float>(w) / kLogicalW, static_cast<float>(h) / kLogicalH));
+  return std::max(
+      1.0f, std::min(static_cast<float>(w) / kScreenWidth, static_cast<float>(h) / kScreenHeight));
 }
 
 // One run: the frame drawn into the renderer's current target and finished.
 int64_t TimeOneRun(SDL_Renderer* renderer, SDL_Texture* target, float scale,
                    const ProbeTextures& textures, ProbeSize size) {
-  const int64_t start = NowNs();
+  const int64_t start = MonotonicNs();
   SDL_SetRenderTarget(renderer, target);
   SDL_RenderSetScale(renderer, scale, scale);
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -116,7 +108,7 @@ int64_t TimeOneRun(SDL_Renderer* renderer, SDL_Texture* target, float scale,
   const SDL_Rect one{0, 0, 1, 1};
   const int read = SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel,
                                         static_cast<int>(sizeof pixel));
-  const int64_t end = NowNs();
+  const int64_t end = MonotonicNs();
   return read == 0 ? end - start : kNotMeasured;
 }
 
@@ -132,7 +124,7 @@ int64_t TimeRuns(SDL_Renderer* renderer, SDL_Texture* target, float scale, int64
     // settles it, and spares a CPU rasteriser whole frames of seconds; its
     // time stands for the frame's, which can only be longer.
     const int64_t eighth = TimeOneRun(renderer, target, scale, textures, ProbeSize::kEighth);
-    const int64_t start = NowNs();
+    const int64_t start = MonotonicNs();
     const int runs = eighth == kNotMeasured || eighth > enoughNs ? 0 : kMaxRuns;
     best = eighth;
     for (int run = 0; run < runs; ++run) {
@@ -146,7 +138,7 @@ int64_t TimeRuns(SDL_Renderer* renderer, SDL_Texture* target, float scale, int64
       // made before a renderer is judged slow, unless the first took many
       // times what was enough (a CPU rasteriser takes seconds).
       if (best <= enoughNs || took > kClearlySlow * enoughNs ||
-          (run >= 1 && NowNs() - start > kRunsBoundNs)) {
+          (run >= 1 && MonotonicNs() - start > kRunsBoundNs)) {
         break;
       }
     }
@@ -176,7 +168,7 @@ int64_t MeasureSoftware(int w, int h, int64_t enoughNs) {
 }  // namespace
 
 bool MakeProbeTextures(SDL_Renderer* renderer, ProbeTextures& textures) {
-  textures.background = MakeFilledTexture(renderer, kLogicalW, kLogicalH,
+  textures.background = MakeFilledTexture(renderer, kScreenWidth, kScreenHeight,
                                           0xFF202000u | kProbeBackgroundBlue, SDL_BLENDMODE_NONE);
   textures.label = MakeFilledTexture(renderer, kLabelW, kLabelH, 0xFFF0F000u | kProbeLabelBlue,
                                      SDL_BLENDMODE_BLEND);
@@ -253,8 +245,8 @@ ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures, P
   ProbeLoad load;
   SDL_RenderCopy(renderer, textures.background, nullptr, nullptr);
   CountCopy(load);
-  const float cellW = static_cast<float>(kLogicalW) / kTriangleColumns;
-  const float cellH = static_cast<float>(kLogicalH) / kTriangleRows;
+  const float cellW = static_cast<float>(kScreenWidth) / kTriangleColumns;
+  const float cellH = static_cast<float>(kScreenHeight) / kTriangleRows;
   int triangle = 0;
   int line = 0;
   for (int group = 0; group < groups; ++group) {
@@ -276,7 +268,7 @@ ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures, P
     // ends; across, down and slanting, spread over the frame.
     for (int i = 0; i < kLinesPerGroup; ++i, ++line) {
       const int x = line % kLineColumns * (kLineLength + 1);
-      const int y = line / kLineColumns * kLogicalH / kLineRows;
+      const int y = line / kLineColumns * kScreenHeight / kLineRows;
       const int dx = line % 3 == 1 ? 0 : kLineLength;
       const int dy = line % 3 == 0 ? 0 : kLineLength;
       SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -290,8 +282,8 @@ ProbeLoad DrawProbeLoad(SDL_Renderer* renderer, const ProbeTextures& textures, P
   }
   // The HUD's texts, down the right of the frame as the play screen has them.
   for (int i = 0; i < labels; ++i) {
-    const SDL_Rect place{kLogicalW - 2 * kLabelW + i % 2 * kLabelW,
-                         i / 2 * (kLogicalH / ((kLabels + 1) / 2)), kLabelW, kLabelH};
+    const SDL_Rect place{kScreenWidth - 2 * kLabelW + i % 2 * kLabelW,
+                         i / 2 * (kScreenHeight / ((kLabels + 1) / 2)), kLabelW, kLabelH};
     SDL_RenderCopy(renderer, textures.label, nullptr, &place);
     CountCopy(load);
   }
@@ -306,9 +298,9 @@ int64_t MeasureProbeFrame(SDL_Renderer* renderer) {
     return kNotMeasured;
   }
   const float scale = ScaleFor(w, h);
-  SDL_Texture* target =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                        static_cast<int>(kLogicalW * scale), static_cast<int>(kLogicalH * scale));
+  SDL_Texture* target = SDL_CreateTexture(
+      renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+      static_cast<int>(kScreenWidth * scale), static_cast<int>(kScreenHeight * scale));
   if (target == nullptr) {
     return kNotMeasured;
   }

@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"
 #include "platform/sdl/renderer_choice.h"
 
 // Choices recorded before PlatformInit; they survive PlatformEnd.
 struct SdlConfig {
-  int32_t width = 640;
-  int32_t height = 480;
-  int32_t refreshHz = 60;
+  int32_t width = kScreenWidth;
+  int32_t height = kScreenHeight;
   int32_t iconId = 0;
   int32_t windowed = 1;
   char title[256] = "";

@@ -1,8 +1,8 @@
 // The window, its life, its events, and where each frame is drawn.
 //
 // Pacing is pacing.cpp's: this file hands it SDL's present and vsync switch
-// and the display's reported rate, waits with it at the start of every pump
-// (before the pass reads its input) and presents through it at once. Where
+// and the display's reported rate, waits with it in WaitForFrame (before the
+// pass pumps the events and reads its input) and presents through it at once. Where
 // the pacer may present one game frame on several refreshes (a display
 // faster than 60 Hz), the frame is drawn into a 640 x 480 target texture and
 // every present copies that, scaled and letterboxed like direct drawing;
@@ -96,9 +96,10 @@ int32_t ReportedRefreshHz() {
     return 0;
   }
   SDL_RendererInfo info;
-  if (mode.refresh_rate > 60 && (SDL_RenderTargetSupported(sdlRun.renderer) == SDL_FALSE ||
-                                 SDL_GetRendererInfo(sdlRun.renderer, &info) != 0 ||
-                                 (info.flags & SDL_RENDERER_SOFTWARE) != 0)) {
+  if (mode.refresh_rate > kFramesPerSecond &&
+      (SDL_RenderTargetSupported(sdlRun.renderer) == SDL_FALSE ||
+       SDL_GetRendererInfo(sdlRun.renderer, &info) != 0 ||
+       (info.flags & SDL_RENDERER_SOFTWARE) != 0)) {
     return 0;
   }
   return mode.refresh_rate;
@@ -197,13 +198,12 @@ void ClearRun() {
 // ---------------------------------------------------------------------------
 // Configuration.
 
-int32_t SetScreenMode(int32_t width, int32_t height, int32_t /*colourBits*/, int32_t refreshHz) {
+int32_t SetScreenMode(int32_t width, int32_t height, int32_t /*colourBits*/) {
   if (width <= 0 || height <= 0) {
     return -1;
   }
   sdlConfig.width = width;
   sdlConfig.height = height;
-  sdlConfig.refreshHz = refreshHz;
   return 0;
 }
 
@@ -430,13 +430,18 @@ void HandleSdlEvent(const SDL_Event& event) {
 
 void MarkStandstill() { PaceStandstill(pacer); }
 
+int32_t WaitForFrame() {
+  if (!sdlRun.started) {
+    return -1;
+  }
+  PaceWait(pacer);
+  return 0;
+}
+
 int32_t PumpWindowEvents() {
   if (!sdlRun.started) {
     return -1;
   }
-  // The wait for the coming pass comes before its events are read, so that
-  // the keys it samples are as fresh as its present allows.
-  PaceWait(pacer);
   StartArrivedMusic();
   SDL_Event event;
   while (!sdlRun.closed && SDL_PollEvent(&event) != 0) {

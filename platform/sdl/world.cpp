@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr float kScreenW = 640.0f;
-constexpr float kScreenH = 480.0f;
+constexpr float kScreenW = static_cast<float>(kScreenWidth);
+constexpr float kScreenH = static_cast<float>(kScreenHeight);
 const float kEyeDistance = DefaultEyeDistance();
 // Half-widths of the clip region in units of w: triangles may reach well
 // past the screen; lines are cut just outside it.

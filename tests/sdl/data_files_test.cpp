@@ -90,11 +90,16 @@ TEST_F(DataFiles, EveryPictureLoadsThroughThePlatformAtItsSize) {
     bool transparent;
   };
   const Size sizes[] = {
-      {"bg00.jpg", 640, 480, false},      {"bg01.jpg", 640, 480, false},
-      {"bg02.jpg", 640, 480, false},      {"bg03.jpg", 640, 480, false},
-      {"bg04.jpg", 640, 480, false},      {"keyBoard.png", 640, 480, true},
-      {"controller.png", 640, 480, true}, {"cursor.png", 30, 24, true},
-      {"pieceT.png", 150, 110, true},     {"cameraIcon.jpg", 48, 40, false},
+      {"bg00.jpg", kScreenWidth, kScreenHeight, false},
+      {"bg01.jpg", kScreenWidth, kScreenHeight, false},
+      {"bg02.jpg", kScreenWidth, kScreenHeight, false},
+      {"bg03.jpg", kScreenWidth, kScreenHeight, false},
+      {"bg04.jpg", kScreenWidth, kScreenHeight, false},
+      {"keyBoard.png", kScreenWidth, kScreenHeight, true},
+      {"controller.png", kScreenWidth, kScreenHeight, true},
+      {"cursor.png", 30, 24, true},
+      {"pieceT.png", 150, 110, true},
+      {"cameraIcon.jpg", 48, 40, false},
   };
   for (const Size& s : sizes) {
     SCOPED_TRACE(s.file);
@@ -134,7 +139,7 @@ TEST_F(DataFiles, PicturesKeepTheAreasTheScreensDrawOnReadable) {
     const Picture p(overlay);
     ASSERT_NE(p.surface, nullptr);
     EXPECT_EQ(p.MaxAlpha(60, 20, 360, 160), 0) << overlay;
-    EXPECT_GT(p.MaxAlpha(0, 170, 640, 480), 200) << overlay;
+    EXPECT_GT(p.MaxAlpha(0, 170, kScreenWidth, kScreenHeight), 200) << overlay;
   }
 }
 

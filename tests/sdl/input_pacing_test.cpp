@@ -143,24 +143,25 @@ class Pacing : public ::testing::Test {
   }
 };
 
-// The dummy driver's presents do not wait: the timer must hold 60 Hz, before
-// and after the first frames have judged the vsync. Passes run as the game's
-// loop runs them, and the wait comes in the pump, before input is read: the
-// frame is presented as soon as it is drawn.
+// The dummy driver's presents do not wait: the timer must hold the game's
+// rate, before and after the first frames have judged the vsync. Passes run
+// as the game's loop runs them: the wait, then the pump and the input read,
+// so the frame is presented as soon as it is drawn.
 TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   using Clock = std::chrono::steady_clock;
   constexpr int kFrames = 120;
   // The first frames judge the vsync; the timer paces from then on.
   constexpr int kTimerFrom = kPacingJudgedFrames + 5;
-  std::vector<Clock::time_point> begun;  // the pump has returned: input is read now
+  std::vector<Clock::time_point> begun;  // the wait and the pump are over: input is read now
   std::vector<double> drawnToShown;      // from reading input to the present's return
-  std::vector<double> secondPump;        // a pump with no present since the last one
+  std::vector<double> secondWait;        // a wait with no present since the last one
   for (int frame = 0; frame < kFrames; ++frame) {
+    ASSERT_EQ(WaitForFrame(), 0);
     ASSERT_EQ(PumpWindowEvents(), 0);
     begun.push_back(Clock::now());
     if (frame % 4 == 1) {
-      PumpWindowEvents();
-      secondPump.push_back(
+      WaitForFrame();
+      secondWait.push_back(
           std::chrono::duration<double, std::milli>(Clock::now() - begun.back()).count());
     }
     ClearBackBuffer(nullptr);
@@ -186,7 +187,7 @@ TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   const double firstLeast = *std::min_element(behind.begin(), behind.begin() + third);
   const double lastLeast = *std::min_element(behind.end() - third, behind.end());
   EXPECT_GT(lastLeast, firstLeast - 1.0);
-  // A pump that did not wait at all would begin most passes at once.
+  // A wait that did not wait at all would begin most passes at once.
   std::vector<double> pairs;
   double quickestTen = 1e9;
   for (int frame = 2; frame < kFrames; ++frame) {
@@ -199,11 +200,11 @@ TEST_F(Pacing, SixtyFramesASecondWithoutVsync) {
   EXPECT_LT(quickestTen, 10 * kFrameMs + 8.0);
   // Most passes present within a few milliseconds of reading their input
   // (a wait between drawing and presenting would take most of a period), and
-  // a second pump for one present does not wait again.
+  // a second wait for one present does not wait again.
   std::sort(drawnToShown.begin(), drawnToShown.end());
-  std::sort(secondPump.begin(), secondPump.end());
+  std::sort(secondWait.begin(), secondWait.end());
   EXPECT_LT(drawnToShown[drawnToShown.size() / 2], 5.0);
-  EXPECT_LT(secondPump[secondPump.size() / 2], 5.0);
+  EXPECT_LT(secondWait[secondWait.size() / 2], 5.0);
   EXPECT_EQ(ProbeVsyncTrusted(), 0);
 }
 
@@ -220,10 +221,12 @@ TEST_F(Pacing, WaitingSoundThenAFreshSchedule) {
   ASSERT_GE(sound, 0);
   // Past the frames that judge the vsync: the timer paces.
   for (int frame = 0; frame < kPacingJudgedFrames + 10; ++frame) {
+    ASSERT_EQ(WaitForFrame(), 0);
     ASSERT_EQ(PumpWindowEvents(), 0);
     ClearBackBuffer(nullptr);
     PresentFrame();
   }
+  ASSERT_EQ(WaitForFrame(), 0);
   ASSERT_EQ(PumpWindowEvents(), 0);
   const Clock::time_point played = Clock::now();
   EXPECT_EQ(PlaySoundEffect(sound, kSoundWait, 1), 0);
@@ -234,6 +237,7 @@ TEST_F(Pacing, WaitingSoundThenAFreshSchedule) {
   PresentFrame();
   std::vector<Clock::time_point> begun;
   for (int frame = 0; frame < 7; ++frame) {
+    ASSERT_EQ(WaitForFrame(), 0);
     ASSERT_EQ(PumpWindowEvents(), 0);
     begun.push_back(Clock::now());
     ClearBackBuffer(nullptr);

@@ -1,5 +1,5 @@
 // The frame pacer against simulated displays. Each pass runs as the game's
-// loop does: the wait (the pump), input read, drawing, the present. Checked:
+// loop does: the wait (WaitForFrame), input read, drawing, the present. Checked:
 // every frame is shown within what the dearest recent frame costs plus a
 // margin after its input was read (a frame that missed its blank would be a
 // refresh later), the rate is 60 a second and never more, the timer begins
@@ -362,8 +362,9 @@ TEST(FramePacer, SimulatedMinuteOnEveryDisplay) {
 
     // One pass per 1/60 s; where the 59.94 Hz wait paces, the display's own
     // rate. The frame that stands still takes 18 passes' time.
-    const int32_t expected =
-        run.pacer.mode == PaceMode::Vsync ? static_cast<int32_t>(screen.hz * 60 + 0.5) : 3600;
+    const int32_t expected = run.pacer.mode == PaceMode::Vsync
+                                 ? static_cast<int32_t>(screen.hz * 60 + 0.5)
+                                 : 60 * kFramesPerSecond;
     EXPECT_NEAR(run.frames, expected - 18, 3);
     ExpectNoRush(run);
     ExpectFreshFrames(run, kJudged);

@@ -116,7 +116,8 @@ TEST_F(RendererProbe, DrawsALoadTheSizeOfTheHeaviestPlayFrame) {
   const ProbeLoad play = HeaviestPlayFrame();
   ASSERT_GT(play.triangles, 1000) << "not the heaviest play frame";
 
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(surface, nullptr);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
   ASSERT_NE(renderer, nullptr);
@@ -128,9 +129,10 @@ TEST_F(RendererProbe, DrawsALoadTheSizeOfTheHeaviestPlayFrame) {
   const ProbeLoad eighth = DrawProbeLoad(renderer, textures, ProbeSize::kEighth);
   SDL_RenderClear(renderer);
   const ProbeLoad load = DrawProbeLoad(renderer, textures);
-  std::vector<Uint32> pixels(640 * 480);
-  ASSERT_EQ(
-      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 640 * 4), 0);
+  std::vector<Uint32> pixels(kScreenWidth * kScreenHeight);
+  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                 kScreenWidth * 4),
+            0);
   FreeProbeTextures(textures);
   SDL_DestroyRenderer(renderer);
   SDL_FreeSurface(surface);

@@ -151,7 +151,7 @@ inline int64_t MixerFrames(int ms) {
   return static_cast<int64_t>(frequency) * ms / 1000;
 }
 
-// Runs game frames (window events pumped, a frame presented) until the tune
+// Runs game frames (the frame's wait, window events pumped, a frame presented) until the tune
 // just asked for is under way, no longer waiting for its instruments, and the
 // mixer has put out `ms` of sound after that: time for a synthesizer or a
 // decoder to chew on what it was given. One stuck on the audio thread holds
@@ -163,6 +163,7 @@ inline testing::AssertionResult PlayFramesWhileTheMixerRuns(int ms) {
   bool closed = false;
   const bool mixed = PollUntil(
       [&] {
+        WaitForFrame();
         closed = closed || PumpWindowEvents() != 0;
         PresentFrame();
         if (from < 0 && ProbeMusicWaiting() == 0) from = mixedFrames;
@@ -269,8 +270,8 @@ inline std::string WriteTuneMidi(const std::string& name, int firstNote, int not
 
 // The back buffer as read before the present.
 struct Frame {
-  std::vector<uint32_t> pixels = std::vector<uint32_t>(640 * 480);
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * 640 + x)]; }
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(kScreenWidth * kScreenHeight);
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y * kScreenWidth + x)]; }
 };
 
 inline Frame ReadFrame() {

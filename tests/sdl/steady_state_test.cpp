@@ -142,6 +142,7 @@ Footprint RunTwice(const std::function<void(int32_t)>& arrange, int32_t firstFra
   const auto lap = [&] {
     for (int32_t i = 0; i < kFrames; ++i) {
       arrange(firstFrame + i);
+      WaitForFrame();
       PumpWindowEvents();
       RunFramePass();
     }

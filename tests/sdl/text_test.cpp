@@ -13,7 +13,7 @@ class Text : public SdlPlatformTest {
 };
 
 struct Box {
-  int left = 640, top = 480, right = -1, bottom = -1;
+  int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
   void Add(int x, int y) {
     left = std::min(left, x);
     top = std::min(top, y);
@@ -37,8 +37,8 @@ TEST_F(Text, DrawsInItsCellInGlyphAndOutlineColours) {
   Box glyphs;
   Box lit;
   int outlinePixels = 0;
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
       const uint32_t p = frame.At(x, y);
       if (p != 0) {
         lit.Add(x, y);

@@ -106,7 +106,7 @@ uint32_t WindowPixel(int x, int y) {
   const SDL_Rect rect{x, y, 1, 1};
   uint32_t pixel = 0xFFFFFFFFu;
   SDL_RenderReadPixels(sdlRun.renderer, &rect, SDL_PIXELFORMAT_RGB888, &pixel, sizeof pixel);
-  SDL_RenderSetLogicalSize(sdlRun.renderer, 640, 480);
+  SDL_RenderSetLogicalSize(sdlRun.renderer, kScreenWidth, kScreenHeight);
   return pixel & 0xFFFFFFu;
 }
 
@@ -137,9 +137,10 @@ TEST_F(Pictures, FramesDrawnOffScreenAreShownScaledAndLetterboxed) {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(sdlRun.renderer, &w, &h);
-    const float scale = std::min(w / 640.0f, h / 480.0f);
-    const float left = (w - 640 * scale) / 2;
-    const float top = (h - 480 * scale) / 2;
+    const float scale =
+        std::min(w / static_cast<float>(kScreenWidth), h / static_cast<float>(kScreenHeight));
+    const float left = (w - kScreenWidth * scale) / 2;
+    const float top = (h - kScreenHeight * scale) / 2;
     auto at = [&](float x, float y) {
       return WindowPixel(static_cast<int>(left + x * scale), static_cast<int>(top + y * scale));
     };
@@ -169,13 +170,13 @@ TEST_F(Pictures, FramesDrawnOffScreenAreShownScaledAndLetterboxed) {
 
   // Resized half-way through a frame, as a waiting sound pumps the events.
   ClearBackBuffer(nullptr);
-  SDL_SetWindowSize(sdlRun.window, 640, 600);
+  SDL_SetWindowSize(sdlRun.window, kScreenWidth, 600);
   PumpWindowEvents();
   draw(again);
   expectFrame("resized while drawn");
 
   ProbeForceFrameTarget(false);
-  SDL_SetWindowSize(sdlRun.window, 640, 480);
+  SDL_SetWindowSize(sdlRun.window, kScreenWidth, kScreenHeight);
   PumpWindowEvents();
 }
 

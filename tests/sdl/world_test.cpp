@@ -21,8 +21,8 @@ struct Extremes {
 // The top row of lit pixels with its two ends, and the bottom row's left end.
 Extremes Measure(const Frame& frame) {
   Extremes e;
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
       if (frame.At(x, y) == 0) {
         continue;
       }
@@ -90,11 +90,11 @@ TEST_F(WorldView, TrianglesAreOpaqueInTheirColour) {
   DrawTriangleInWorld({100, 100, 0}, {300, 100, 0}, {100, 300, 0}, MakeColour(10, 200, 30), 1);
   // Later drawing covers earlier drawing: no depth test.
   DrawTriangleInWorld({100, 100, 50}, {300, 100, 50}, {100, 300, 50}, MakeColour(200, 20, 90), 1);
-  const uint32_t inside = ProbeReadPixel(140, 480 - 140);
+  const uint32_t inside = ProbeReadPixel(140, kScreenHeight - 140);
   EXPECT_NEAR(Red(inside), 200, 2);
   EXPECT_NEAR(Green(inside), 20, 2);
   EXPECT_NEAR(Blue(inside), 90, 2);
-  EXPECT_EQ(ProbeReadPixel(290, 480 - 290), 0u);
+  EXPECT_EQ(ProbeReadPixel(290, kScreenHeight - 290), 0u);
 }
 
 // Geometry reaching behind the camera is cut at the near plane; projected

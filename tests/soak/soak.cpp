@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr int32_t kFullFrames = 36000;
-constexpr int32_t kMinuteFrames = 3600;
+constexpr int32_t kMinuteFrames = 60 * kFramesPerSecond;
+constexpr int32_t kFullFrames = 10 * kMinuteFrames;
 constexpr int64_t kAllowedGrowthKb = 1024;
 // The platform caches at most 512 texts of two textures each; ten pictures
 // are alive at a time.
@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
     frames = kFullFrames;
     unpaced = false;
   }
-  if (frames < 60) {
-    std::fprintf(stderr, "soak: at least 60 frames, got %d\n", frames);
+  if (frames < kFramesPerSecond) {
+    std::fprintf(stderr, "soak: at least %d frames, got %d\n", kFramesPerSecond, frames);
     return 2;
   }
   if (unpaced) {
@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
   bool fullScreenSeen = false;
 
   while (counts.frames < frames) {
+    WaitForFrame();
     if (PumpWindowEvents() != 0) {
       std::fprintf(stderr, "soak: the window closed at frame %d\n", counts.frames);
       failed = true;
