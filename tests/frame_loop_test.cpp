@@ -239,10 +239,12 @@ TEST(WindowMode, TabSwitchesOncePerPressAndReloadsFontsAndPictures) {
   EXPECT_TRUE(FakeImageValid(assets.images.bg01));
   EXPECT_TRUE(FakeFontValid(assets.fonts.mediumFont));
   EXPECT_EQ(assets.sounds.decide, before.sounds.decide);
+  EXPECT_EQ(windowSwitches.count, 1);
 
   for (int i = 0; i < 5; ++i) {  // still held: no further switch
     ASSERT_TRUE(StepFrame());
     EXPECT_EQ(CountCalls(FakeOp::ChangeWindowMode), 0);
+    EXPECT_EQ(windowSwitches.count, 0) << "a frame counts its own switches, which it records";
   }
   ReleaseAllKeys();
   ASSERT_TRUE(StepFrame());

@@ -157,6 +157,39 @@ TEST(Recording, ALoopRunRecordedVerifiesAndReplaysAsPlayed) {
   CloseReplay();
 }
 
+// How the run ended is the recording's last word: Escape, the EXIT item, or
+// the window closed.
+TEST(Recording, TheEndSaysHowTheRunEnded) {
+  struct Case {
+    const char* name;
+    void (*arrange)();
+    RunEnd end;
+  };
+  const Case cases[] = {
+      {"escape",
+       [] { Fake().onEveryPump = [](int32_t pump) { Fake().keys[kKeyEscape] = pump == 5; }; },
+       RunEnd::kEscape},
+      {"the EXIT item",
+       [] { Fake().onEveryPump = [](int32_t pump) { quitRequested = pump == 5; }; },
+       RunEnd::kQuitItem},
+      {"window closed", [] { Fake().closeOnPump = 5; }, RunEnd::kWindowClosed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = TempFile("end.skr");
+    ResetGame();
+    c.arrange();
+    ASSERT_TRUE(OpenRecording(path.string().c_str()));
+    ASSERT_EQ(RunGame(RunOptions{true, nullptr}), 0);
+    RecordingInfo info{};
+    char error[kRecordingTextSize];
+    ASSERT_TRUE(OpenReplay(path.string().c_str(), info, error)) << error;
+    EXPECT_EQ(info.frames, 4);
+    EXPECT_EQ(info.end, c.end);
+    CloseReplay();
+  }
+}
+
 // A replay watched in the window that departs from its recording says so on
 // stderr once, at the first frame checked after the departure, and plays on
 // to the recording's end.
