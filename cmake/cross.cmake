@@ -60,37 +60,41 @@ add_custom_command(OUTPUT ${deps}/.complete
   USES_TERMINAL VERBATIM)
 add_custom_target(deps DEPENDS ${deps}/.complete)
 
+# A build of this same source tree in BINARY_DIR/<name>, optimised, warnings
+# as errors, brought up to date by every build of this one.
+function(skorvel_tree_build name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "CMAKE_ARGS;BUILD_COMMAND;DEPENDS")
+  ExternalProject_Add(${name}
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/${name}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DSKORVEL_WERROR=ON -Wno-dev ${arg_CMAKE_ARGS}
+    BUILD_COMMAND ${arg_BUILD_COMMAND}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    DEPENDS ${arg_DEPENDS}
+    USES_TERMINAL_CONFIGURE ON USES_TERMINAL_BUILD ON)
+endfunction()
+
 set(launcher "")
 if(CMAKE_CXX_COMPILER_LAUNCHER)
   set(launcher -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
-ExternalProject_Add(host
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}
-  BINARY_DIR ${CMAKE_BINARY_DIR}/host
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DSKORVEL_BENCH=OFF -DSKORVEL_TOOLS=OFF
-    -DSKORVEL_WERROR=ON -Wno-dev ${launcher}
-  BUILD_COMMAND nice -n 10 ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${host_targets}
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  USES_TERMINAL_CONFIGURE ON USES_TERMINAL_BUILD ON)
+skorvel_tree_build(host
+  CMAKE_ARGS -DSKORVEL_BENCH=OFF -DSKORVEL_TOOLS=OFF ${launcher}
+  BUILD_COMMAND nice -n 10 ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${host_targets})
 
 set(face "")
 if(SKORVEL_WEB_FACE)
   set(face -DSKORVEL_WEB_FACE=${SKORVEL_WEB_FACE})
 endif()
-ExternalProject_Add(game
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}
-  BINARY_DIR ${CMAKE_BINARY_DIR}/game
-  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DCMAKE_BUILD_TYPE=Release -DSKORVEL_WERROR=ON
-    -DSKORVEL_DEPS=${deps} -DSKORVEL_HOST_BUILD=${CMAKE_BINARY_DIR}/host -Wno-dev ${face}
+skorvel_tree_build(game
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DSKORVEL_DEPS=${deps}
+    -DSKORVEL_HOST_BUILD=${CMAKE_BINARY_DIR}/host ${face}
   # Debian's emcc runs its JavaScript optimiser under node, which finds
   # Debian's acorn only there.
   BUILD_COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
     nice -n 10 ${CMAKE_COMMAND} --build <BINARY_DIR>
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  DEPENDS deps host
-  USES_TERMINAL_CONFIGURE ON USES_TERMINAL_BUILD ON)
+  DEPENDS deps host)
 
 enable_testing()
 file(WRITE ${CMAKE_BINARY_DIR}/game-tests.cmake "subdirs(game)\n")

@@ -195,6 +195,9 @@ void CountKind(ProbeLoad& load, DrawKind kind) {
 }  // namespace
 
 void CountPolygon(ProbeLoad& load, const SDL_Vertex* vertices, int count) {
+  if (!load.counting) {
+    return;
+  }
   CountKind(load, kTriangleDraw);
   ++load.triangles;
   double twiceArea = 0.0;
@@ -207,12 +210,18 @@ void CountPolygon(ProbeLoad& load, const SDL_Vertex* vertices, int count) {
 }
 
 void CountLine(ProbeLoad& load, float x0, float y0, float x1, float y1) {
+  if (!load.counting) {
+    return;
+  }
   CountKind(load, kLineDraw);
   ++load.lines;
   load.linePixels += std::llround(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))) + 1;
 }
 
 void CountCopy(ProbeLoad& load) {
+  if (!load.counting) {
+    return;
+  }
   CountKind(load, kCopyDraw);
   ++load.copies;
 }

@@ -55,11 +55,15 @@ struct ProbeLoad {
   int64_t linePixels = 0;      // the lines' summed length, both end pixels counted
   int32_t kindChanges = 0;     // draws of another kind than the one before
   int32_t lastKind = 0;        // of the last draw counted, for kindChanges
+  // The game's own draws are counted only once a test has asked for them,
+  // so that a player's frames do not pay for it.
+  bool counting = true;
 };
 void CountPolygon(ProbeLoad& load, const SDL_Vertex* vertices, int count);  // convex
 void CountLine(ProbeLoad& load, float x0, float y0, float x1, float y1);    // whole-pixel ends
 void CountCopy(ProbeLoad& load);
-// What the platform has asked SDL to draw since the last call or its start.
+// What the platform has asked SDL to draw since the last call; the first
+// call starts the counting, which the game itself never asks for.
 ProbeLoad ProbeTakeDrawnLoad();
 // kEighth: an eighth of the frame's draws; kWarmUp: one of each kind, for the
 // renderer to prepare its shaders.

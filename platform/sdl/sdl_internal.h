@@ -34,8 +34,9 @@ struct SdlRun {
   // frame must not add to it.
   int64_t texturesCreated = 0;
   // What the game's draws asked of SDL, for the tests that hold the renderer
-  // probe's load against a real frame (ProbeTakeDrawnLoad).
-  ProbeLoad drawn;
+  // probe's load against a real frame (ProbeTakeDrawnLoad, which turns the
+  // counting on).
+  ProbeLoad drawn{.counting = false};
 };
 
 extern SdlConfig sdlConfig;

@@ -85,19 +85,7 @@ Coverage CountByBlue(const std::vector<Uint32>& pixels) {
 // The probe stands for the heaviest play frame: the game draws that frame
 // here through this platform, and the probe, drawn by the software renderer
 // and read back, must ask as much of SDL, of every kind, and show it.
-class RendererProbe : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    UseHeadlessDrivers();
-    ASSERT_EQ(chdir(SKORVEL_SOURCE_DIR), 0);
-    ASSERT_EQ(StartGame(), 0);
-  }
-  // The game's records go back to how a run starts, for the suites after.
-  static void TearDownTestSuite() {
-    PlatformEnd();
-    ResetRunState();
-  }
-};
+class RendererProbe : public HeadlessGameTest {};
 
 ProbeLoad HeaviestPlayFrame() {
   // The first frame renders and caches the texts, as a frame of play would

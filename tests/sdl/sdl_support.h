@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_loop.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_probe.h"
 
@@ -81,6 +82,22 @@ class SdlPlatformTest : public ::testing::Test {
     if (ProbeAudioOpen()) CountMixerOutput();
   }
   static void TearDownTestSuite() { PlatformEnd(); }
+};
+
+// The whole game started headless from the source folder, where it finds
+// Data/, for each suite; its records go back to how a run starts after, for
+// the suites that follow.
+class HeadlessGameTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    UseHeadlessDrivers();
+    ASSERT_EQ(chdir(SKORVEL_SOURCE_DIR), 0);
+    ASSERT_EQ(StartGame(), 0);
+  }
+  static void TearDownTestSuite() {
+    PlatformEnd();
+    ResetRunState();
+  }
 };
 
 inline std::string TempPath(const std::string& name) {

@@ -109,24 +109,7 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 
 namespace {
 
-class SteadyState : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    UseHeadlessDrivers();
-    ASSERT_EQ(chdir(SKORVEL_SOURCE_DIR), 0);
-    ASSERT_EQ(StartGame(), 0);
-  }
-  // The game's records go back to how a run starts, for the suites after.
-  static void TearDownTestSuite() {
-    PlatformEnd();
-    ResetGameRecord();
-    settings = kInitialSettings;
-    playScreen.cameraPos = kCameraHome;
-    screen = kTitle;
-    frameCount = 0;
-    endingScreen.endingStart = 0;
-  }
-};
+class SteadyState : public HeadlessGameTest {};
 
 struct Footprint {
   int64_t texturesCreated;
