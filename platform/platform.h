@@ -65,11 +65,13 @@ int32_t SetWindowIconId(int32_t resourceId);
 // The window caption, UTF-8.
 int32_t SetWindowTitle(const char* text);
 
-// 1 window, 0 full screen. Before PlatformInit it records the choice. After it,
-// the current value does nothing; a change rebuilds the graphics: every image
-// and font handle made so far becomes invalid (draws nothing from then on), the
-// default view returns, sound handles stay valid. Called by ToggleWindowMode.
-// -1 when the switch is impossible; the mode then stays as it was.
+// 1 window, 0 full screen. Before PlatformInit it records the choice (0).
+// After it, a change rebuilds the graphics and returns 0: every image and font
+// handle made so far becomes invalid (draws nothing from then on), the default
+// view returns, sound handles stay valid. The mode already shown does nothing
+// and returns 1; -1 when the switch is impossible, and the mode stays as it
+// was. Only 0 asks for the pictures and fonts to be loaded again. Called by
+// ToggleWindowMode.
 int32_t ChangeWindowMode(int32_t windowed);
 
 // ---------------------------------------------------------------------------

@@ -23,12 +23,18 @@ void LeaveForTitle(TitleTune tune) {
 }
 
 void ToggleWindowMode() {
+  // The flag flips even when the platform refuses, as recordings expect; only
+  // a recording notes the refusal.
   FlipFlag(settings.windowed);
-  // When the switch is refused the flag is flipped all the same and a second
-  // set of handles is loaded; only a recording notes the refusal.
-  if (ChangeWindowMode(settings.windowed) != 0 && windowSwitches.count < 31) {
+  const int32_t result = ChangeWindowMode(settings.windowed);
+  if (result < 0 && windowSwitches.count < 31) {
     windowSwitches.refused |= 1 << windowSwitches.count;
   }
   if (windowSwitches.count < INT32_MAX) ++windowSwitches.count;
-  LoadImagesAndFonts();
+  // Only a rebuild drops the handles. Loading again after a refused switch,
+  // or after one to the mode already shown (the next Tab after a refusal),
+  // would leave the old set loaded beside the new, a set per press.
+  if (result == 0) {
+    LoadImagesAndFonts();
+  }
 }

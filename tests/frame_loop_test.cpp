@@ -271,15 +271,37 @@ TEST(WindowMode, TheSwitchComesBeforeTheScreenSoItsFrameDrawsWithTheNewHandles) 
   }
 }
 
-TEST(WindowMode, RefusedSwitchStillFlipsTheFlagAndLoadsASecondSet) {
+TEST(WindowMode, RefusedAndEmptySwitchesFlipTheFlagAndLoadNothing) {
   ASSERT_EQ(StartFreshGame(), 0);
   screen = static_cast<Screen>(1);
   Fake().refuseModeChange = true;
   const AssetTable before = assets;
+  const int32_t live = FakeLiveHandles();
+  ASSERT_EQ(live, 13) << "3 fonts and 10 pictures";
+  // Every other press is refused; the ones between ask for the mode already
+  // shown, as the flag has flipped without the window.
+  int32_t loads = 0;
+  for (int press = 1; press <= 1000; ++press) {
+    HoldKeys({kKeyTab});
+    ASSERT_TRUE(StepFrame());
+    ASSERT_EQ(settings.windowed, press % 2 == 0 ? 1 : 0) << press;
+    ASSERT_EQ(windowSwitches.refused, press % 2) << press;
+    loads += CountCalls(FakeOp::LoadImageFile) + CountCalls(FakeOp::CreateFontToHandle);
+    ReleaseAllKeys();
+    ASSERT_TRUE(StepFrame());
+  }
+  EXPECT_EQ(Fake().windowed, 1);
+  EXPECT_EQ(loads, 0);
+  EXPECT_EQ(FakeLiveHandles(), live);
+  EXPECT_EQ(assets.images.bg01, before.images.bg01);
+  EXPECT_TRUE(FakeImageValid(assets.images.bg01));
+  EXPECT_TRUE(FakeFontValid(assets.fonts.mediumFont));
+
+  Fake().refuseModeChange = false;  // a switch that happens still loads anew
   HoldKeys({kKeyTab});
   ASSERT_TRUE(StepFrame());
-  EXPECT_EQ(settings.windowed, 0);
-  EXPECT_EQ(Fake().windowed, 1);
-  EXPECT_NE(assets.images.bg01, before.images.bg01);
-  EXPECT_TRUE(FakeImageValid(before.images.bg01)) << "the first set stays loaded";
+  EXPECT_EQ(Fake().windowed, 0);
+  EXPECT_EQ(FakeLiveHandles(), live);
+  EXPECT_FALSE(FakeImageValid(before.images.bg01));
+  EXPECT_TRUE(FakeImageValid(assets.images.bg01));
 }

@@ -60,6 +60,8 @@ inline const ContractCase kPlatformContract[] = {
      [] { return static_cast<int32_t>(MakeColour(255, 128, 1)); }, 0xFF8001},
     {"MakeColour: components keep their low 8 bits",
      [] { return static_cast<int32_t>(MakeColour(256 + 7, -1, 0)); }, 0x07FF00},
+    {"ChangeWindowMode: the mode already shown is no switch (1)",
+     [] { return ChangeWindowMode(1); }, 1},
     {"RandomUpTo: 0 gives 0", [] { return RandomUpTo(0); }, 0},
     {"RandomUpTo: below 0 gives 0", [] { return RandomUpTo(-5); }, 0},
 };

@@ -1,5 +1,6 @@
 #include "platform/fake/fake_platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,14 @@ bool FakeFontValid(int32_t handle) {
          fake.fontGeneration[handle] == fake.generation;
 }
 
+int32_t FakeLiveHandles() {
+  const FakePlatform& fake = Fake();
+  const auto current = [&](int32_t generation) { return generation == fake.generation; };
+  return static_cast<int32_t>(
+      std::count_if(fake.imageGeneration.begin(), fake.imageGeneration.end(), current) +
+      std::count_if(fake.fontGeneration.begin(), fake.fontGeneration.end(), current));
+}
+
 std::vector<FakeCall> FakeCallsOf(FakeOp op) {
   std::vector<FakeCall> out;
   for (const FakeCall& call : Fake().calls) {
@@ -98,7 +107,7 @@ int32_t ChangeWindowMode(int32_t windowed) {
     return 0;
   }
   if (windowed == fake.windowed) {
-    return 0;
+    return 1;
   }
   if (fake.refuseModeChange) {
     return -1;

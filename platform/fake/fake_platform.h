@@ -121,5 +121,7 @@ void FakeReset();
 // True when an image or font handle is still valid (not from before a rebuild).
 bool FakeImageValid(int32_t handle);
 bool FakeFontValid(int32_t handle);
+// How many image and font handles are loaded and not yet dropped by a rebuild.
+int32_t FakeLiveHandles();
 // The recorded calls of one kind, in order.
 std::vector<FakeCall> FakeCallsOf(FakeOp op);

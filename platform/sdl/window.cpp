@@ -230,7 +230,7 @@ int32_t ChangeWindowMode(int32_t windowed) {
     return 0;
   }
   if (windowed == sdlConfig.windowed) {
-    return 0;
+    return 1;
   }
   // The window's surface may be made anew by the switch: leave the target
   // texture while it happens, and draw into it again afterwards. What it

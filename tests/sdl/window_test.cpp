@@ -74,7 +74,7 @@ TEST_F(Pictures, ModeChangeInvalidatesPicturesAndFontsOnly) {
   ASSERT_GE(picture, 0);
   ASSERT_GE(font, 0);
 
-  EXPECT_EQ(ChangeWindowMode(1), 0);  // already windowed
+  EXPECT_EQ(ChangeWindowMode(1), 1) << "already windowed: nothing to load again";
   EXPECT_EQ(DrawImage(0, 0, picture, 0), 0);
 
   SetCameraLookAt({0, 0, -100}, {50, 50, 0});
