@@ -9,7 +9,8 @@
 #          killed.sh --wine PROGRAM.exe REPO_ROOT   (WINE set, as wine.sh does)
 # With KILLED_VERIFIERS set to more programs that take --verify FILE (a
 # Windows build's through Wine, the Node verifier's wrapper), each must print
-# the same line.
+# the same line; with KEEP_RECORDING=FILE the killed game's recording is kept
+# there.
 if [[ $1 == --wine ]]; then
   EXE=$2
   REPO=$3
@@ -121,6 +122,7 @@ verify() {  # program
     fail "$*: the killed game's recording says: $line"
   echo "$line"
 }
+[[ -n "${KEEP_RECORDING:-}" ]] && cp "$recording" "$KEEP_RECORDING"
 line=$(verify "$GAME") || exit 1
 echo "verify: $line"
 frames=${line%% frames*}
