@@ -72,6 +72,17 @@ void KeepRecord(const RunOptions& options, const FrameInput& input, bool& depart
   }
 }
 
+// A replay whose recording was cut short ends where its whole blocks do,
+// which the player watching is told; a whole recording ends unremarked.
+void SayWhereTheReplayStopped(const RecordingInfo& replay) {
+  if (replay.cutShort) {
+    std::fprintf(stderr,
+                 "skorvel-blimet: the recording is cut short (the run did not end cleanly); "
+                 "the replay stopped at frame %d, the end of its last whole block\n",
+                 frameCount);
+  }
+}
+
 }  // namespace
 
 void ResetRunState() {
@@ -168,11 +179,20 @@ int32_t RunGame(const RunOptions& options) {
     }
     FrameInput input = ReadFrameInput();
     if (options.replay != nullptr && !TakeRecordedKeys(input)) {
+      SayWhereTheReplayStopped(*options.replay);
       break;
     }
     const Screen shown = screen;
     if (!UpdateFrame(input)) {
       end = input.escape != 0 ? RunEnd::kEscape : RunEnd::kQuitItem;
+      if (options.replay != nullptr && input.escape == 0) {
+        // The frame just taken from the recording is one the game never
+        // played.
+        std::fprintf(stderr,
+                     "skorvel-blimet: the game ended at frame %d, the recording goes on for "
+                     "%lld more frames\n",
+                     frameCount, static_cast<long long>(options.replay->frames - frameCount));
+      }
       break;
     }
     KeepRecord(options, input, departed);

@@ -11,18 +11,24 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: skorvel-blimet [--record FILE | --replay FILE | --verify FILE | --help | --version]\n"
+    "usage: skorvel-blimet [--record | --replay | --verify | --trace FILE | --help | --version]\n"
     "Skorvel Blimet, a block-stacking puzzle game. Without arguments it opens its\n"
     "window and plays; the controls are in skorvel-blimet(6).\n"
-    "  --record FILE  play, and write the game's recording to FILE\n"
+    "  --record FILE  play, and write the game's recording to FILE, a block each\n"
+    "                 second: a run that does not end cleanly loses at most that\n"
     "  --replay FILE  show a recorded game in the window; Escape ends it\n"
     "  --verify FILE  play a recording again without a window, as fast as the\n"
     "                 machine goes, and say whether it matches (status 0), differs\n"
-    "                 (1) or cannot be used (2)\n"
+    "                 (1) or cannot be used (2); a recording cut short plays to\n"
+    "                 its last whole block\n"
+    "  --trace FILE   play it so and print a line a frame: the frame, its input\n"
+    "                 bits and a digest of the settings, action counters, field,\n"
+    "                 piece, hold and queue, score, screens, camera and piece\n"
+    "                 generator, the same bytes from every build\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n";
 
-enum class Mode { kPlay, kRecord, kReplay, kVerify, kHelp, kVersion, kBad };
+enum class Mode { kPlay, kRecord, kReplay, kVerify, kTrace, kHelp, kVersion, kBad };
 
 bool Is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
 
@@ -37,6 +43,7 @@ Mode ReadArguments(int argc, char** argv, const char*& file) {
   const Mode withFile = Is(first, "--record")   ? Mode::kRecord
                         : Is(first, "--replay") ? Mode::kReplay
                         : Is(first, "--verify") ? Mode::kVerify
+                        : Is(first, "--trace")  ? Mode::kTrace
                                                 : Mode::kBad;
   if (alone != Mode::kBad) {
     if (argc == 2) return alone;
@@ -78,6 +85,8 @@ int main(int argc, char** argv) {
     case Mode::kVerify:
       // Needs no data, window or sound: the rules alone.
       return VerifyRecording(file);
+    case Mode::kTrace:
+      return TraceRecording(file);
     default:
       break;
   }

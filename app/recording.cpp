@@ -85,13 +85,22 @@ struct Writer {
 
 Writer writer;
 
+// The recording can no longer be written: said once, and the file let go.
+// What reached the disk before stays readable up to its last whole block.
+void StopWriting(int error) {
+  std::fprintf(stderr,
+               "skorvel-blimet: cannot write the recording (%s); it ends here, the game "
+               "plays on\n",
+               std::strerror(error));
+  if (writer.file != nullptr) std::fclose(writer.file);
+  writer.file = nullptr;
+  writer.open = false;
+}
+
 bool WriteAll(const void* data, size_t size) {
   if (!writer.open) return false;
   if (std::fwrite(data, 1, size, writer.file) != size) {
-    std::fprintf(stderr, "skorvel-blimet: cannot write the recording (%s); it ends here\n",
-                 std::strerror(errno));
-    std::fclose(writer.file);
-    writer.open = false;
+    StopWriting(errno);
     return false;
   }
   writer.bytes += static_cast<int64_t>(size);
@@ -134,9 +143,13 @@ void FlushBlock() {
   writer.framing.size = 0;
   PutByte(writer.framing, kBlockTag);
   PutVarint(writer.framing, static_cast<uint32_t>(writer.payload.size));
+  // Flushed at once: the block is on the disk before the next frame, so a
+  // kill loses only the frames after it. A full disk is found here, as
+  // stdio keeps what fwrite is given until then.
   if (WriteAll(writer.framing.bytes, static_cast<size_t>(writer.framing.size)) &&
-      WriteAll(writer.payload.bytes, static_cast<size_t>(writer.payload.size))) {
-    std::fflush(writer.file);
+      WriteAll(writer.payload.bytes, static_cast<size_t>(writer.payload.size)) &&
+      std::fflush(writer.file) != 0) {
+    StopWriting(errno);
   }
   writer.blockFirst += block.frames;
   block.frames = 0;
@@ -146,17 +159,16 @@ void FlushBlock() {
 
 void Finish(RunEnd end) {
   // A run that never began (the window did not open) leaves the file empty.
-  if (!writer.begun) {
-    std::fclose(writer.file);
-    writer.open = false;
-    return;
+  if (writer.begun) {
+    FlushBlock();
+    const uint8_t tail[2] = {kEndTag, static_cast<uint8_t>(end)};
+    if (!WriteAll(tail, sizeof tail)) return;
   }
-  FlushBlock();
-  const uint8_t tail[2] = {kEndTag, static_cast<uint8_t>(end)};
-  if (WriteAll(tail, sizeof tail)) {
-    std::fclose(writer.file);
-    writer.open = false;
-  }
+  // The end's two bytes may reach the disk only here.
+  std::FILE* file = writer.file;
+  writer.file = nullptr;
+  writer.open = false;
+  if (std::fclose(file) != 0) StopWriting(errno);
 }
 
 // ---------------------------------------------------------------------------
@@ -236,6 +248,8 @@ struct Reader {
   int32_t runUsed;
   int32_t nextSwitch;
   bool ended;
+  bool atEnd;            // a read came to the end of the file
+  int64_t lastAgreeing;  // see LastAgreeingFrame
   uint8_t payload[kMaxPayload];
 };
 
@@ -245,6 +259,7 @@ Reader reader;
 bool ReadBytes(void* out, size_t size) {
   const size_t got = std::fread(out, 1, size, reader.file);
   reader.offset += static_cast<int64_t>(got);
+  if (got != size) reader.atEnd = true;
   return got == size;
 }
 
@@ -261,7 +276,9 @@ bool ReadVarint(uint32_t& v) {
   return false;
 }
 
-enum class Next { kBlock, kEnd, kBad };
+// kTorn: the file ends before the next block or the end is whole, as a run
+// cut off while it wrote leaves it.
+enum class Next { kBlock, kEnd, kTorn, kBad };
 
 // The next block into reader.block, or the end (then `end`).
 Next ReadNext(RunEnd& end, const char*& why) {
@@ -269,12 +286,16 @@ Next ReadNext(RunEnd& end, const char*& why) {
   uint8_t tag = 0;
   if (!ReadBytes(&tag, 1)) {
     why = "it is cut short: it has no end";
-    return Next::kBad;
+    return Next::kTorn;
   }
   if (tag == kEndTag) {
     uint8_t how = 0;
     uint8_t extra = 0;
-    if (!ReadBytes(&how, 1) || how < 1 || how > 4) {
+    if (!ReadBytes(&how, 1)) {
+      why = "it is cut short in its end";
+      return Next::kTorn;
+    }
+    if (how < 1 || how > 4) {
       why = "its end is damaged";
       return Next::kBad;
     }
@@ -288,13 +309,17 @@ Next ReadNext(RunEnd& end, const char*& why) {
   uint32_t size = 0;
   if (tag != kBlockTag || !ReadVarint(size) || size == 0 ||
       size > static_cast<uint32_t>(kMaxPayload)) {
+    if (tag == kBlockTag && reader.atEnd) {
+      why = "it is cut short in a block";
+      return Next::kTorn;
+    }
     why = "a block is damaged";
     reader.offset = at;
     return Next::kBad;
   }
   if (!ReadBytes(reader.payload, size)) {
-    why = "it is cut short";
-    return Next::kBad;
+    why = "it is cut short in a block";
+    return Next::kTorn;
   }
   if (!ParseBlock(In{reader.payload, reader.payload + size, true}, reader.blockFirst,
                   reader.block)) {
@@ -356,14 +381,18 @@ void StartReading() {
   reader.runUsed = 0;
   reader.nextSwitch = 0;
   reader.ended = false;
+  reader.atEnd = false;
+  reader.lastAgreeing = 0;
 }
 
 // The whole file read through once: the header, every block and the end,
-// within kMaxRecordingBytes, which bounds the time the check takes.
+// within kMaxRecordingBytes, which bounds the time the check takes. A file
+// torn after its first whole block is kept, cut short.
 bool CheckWhole(RecordingInfo& info, const char*& why) {
   StartReading();
   if (!ReadHeader(info, why)) return false;
   info.frames = 0;
+  info.cutShort = false;
   for (;;) {
     if (reader.offset > kMaxRecordingBytes) {
       why = "it is larger than a recording can be (16 MiB)";
@@ -372,6 +401,14 @@ bool CheckWhole(RecordingInfo& info, const char*& why) {
     RunEnd end = RunEnd::kEscape;
     const Next next = ReadNext(end, why);
     if (next == Next::kBad) return false;
+    if (next == Next::kTorn) {
+      if (info.frames == 0) {
+        why = "it is cut short before its first whole block";
+        return false;
+      }
+      info.cutShort = true;
+      return true;
+    }
     if (next == Next::kEnd) {
       info.end = end;
       return true;
@@ -385,8 +422,18 @@ bool CheckWhole(RecordingInfo& info, const char*& why) {
 
 bool OpenRecording(const char* path) {
   EndRecording(RunEnd::kEscape);
-  writer.file = OpenFile(path, "wb");
-  if (writer.file == nullptr) return false;
+  // Past a file-size limit a write fails with EFBIG, which is said and
+  // survived, rather than a signal ending the game.
+  IgnoreFileSizeSignal();
+  std::FILE* file = OpenFile(path, "wb");
+  if (file == nullptr) return false;
+  OpenRecordingFile(file);
+  return true;
+}
+
+void OpenRecordingFile(std::FILE* file) {
+  EndRecording(RunEnd::kEscape);
+  writer.file = file;
   writer.open = true;
   writer.begun = false;
   writer.bytes = 0;
@@ -395,7 +442,6 @@ bool OpenRecording(const char* path) {
   writer.block.frames = 0;
   writer.block.runs = 0;
   writer.block.switches = 0;
-  return true;
 }
 
 void BeginRecording(uint32_t seed) {
@@ -431,7 +477,7 @@ void RecordFrame(const FrameInput& input) {
   if (writer.frames % kCheckEvery == 0) {
     block.digests[DigestsIn(writer.blockFirst, block.frames) - 1] = Digest16();
   }
-  if (block.frames == kBlockFrames) {
+  if (block.frames == kWrittenBlockFrames) {
     // Room is kept for the largest block and the end after it.
     if (writer.bytes + 2 * (kMaxPayload + 8) > kMaxRecordingBytes) {
       std::fputs("skorvel-blimet: the recording is full (16 MiB); it ends here\n", stderr);
@@ -542,8 +588,11 @@ bool CheckRecordedFrame(char (&what)[kRecordingTextSize]) {
     std::snprintf(what, sizeof what, "the rules' state");
     return false;
   }
+  if (frame % kCheckEvery == 0) reader.lastAgreeing = frame;
   return true;
 }
+
+int64_t LastAgreeingFrame() { return reader.lastAgreeing; }
 
 void CloseReplay() {
   if (reader.file != nullptr) std::fclose(reader.file);

@@ -18,18 +18,27 @@
 //               number is a multiple of kCheckEvery, counted from the first
 //             the screen, score, lines and level after its last frame (zigzag)
 //   end     'E' and how the run ended (1 byte), then nothing.
-// A block is written as soon as it is full, so a game cut off by a crash
-// keeps its blocks; the reader still refuses a file without its end.
+// The live game writes a block and flushes it after every second of play, so
+// a run cut off by a kill, a crash or a full disk keeps all but its last
+// second. Such a file, whose end is missing or whose last block is torn, is
+// read up to its last whole block and said to be cut short; damage anywhere
+// else refuses the file.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 #include "app/input.h"
+#include "platform/platform.h"
 
 constexpr int32_t kRecordingFormat = 1;
 constexpr int32_t kCheckEvery = 8;
+// The most frames a block may hold, as format 1 has always read them.
 constexpr int32_t kBlockFrames = 512;
+// The frames of a block as the live game writes it: a second of play. Each
+// block costs about a dozen bytes of its own, some 40 KB an hour.
+constexpr int32_t kWrittenBlockFrames = kFramesPerSecond;
+static_assert(kWrittenBlockFrames <= kBlockFrames);
 // An hour of play takes about 100 KB; this is days of it.
 constexpr int64_t kMaxRecordingBytes = 16 << 20;
 constexpr int32_t kRecordingTextSize = 160;
@@ -46,7 +55,11 @@ enum class RunEnd : uint8_t {
 // Writing, in the live game.
 
 // Opens `path` for writing. false, with errno saying why, when it cannot.
+// From then on a file-size limit is no signal that ends the program but a
+// write that fails.
 bool OpenRecording(const char* path);
+// The same into an open file, which the recording closes when it ends.
+void OpenRecordingFile(std::FILE* file);
 // The header. After OpenRecording, before the first frame.
 void BeginRecording(uint32_t seed);
 // After each frame's rules: its input and window switches, and the digest
@@ -54,6 +67,10 @@ void BeginRecording(uint32_t seed);
 void RecordFrame(const FrameInput& input);
 // The frames not yet written, how the run ended, and the file closed. Safe
 // to call when nothing is being recorded.
+//
+// A write, flush or close that fails is said once on stderr, in a line that
+// begins "skorvel-blimet:", and ends the recording there; the game plays on,
+// and what was written before stays readable up to its last whole block.
 void EndRecording(RunEnd end);
 
 // ---------------------------------------------------------------------------
@@ -63,12 +80,16 @@ struct RecordingInfo {
   int32_t format;
   char version[16];  // of the game that made it
   uint32_t seed;
-  int64_t frames;
-  RunEnd end;
+  int64_t frames;  // in whole blocks
+  RunEnd end;      // meaningless when cutShort
+  // The file has no end, or its last block is torn: the run did not end
+  // cleanly, and it plays to its last whole block.
+  bool cutShort;
 };
 
 // Opens `path` and reads it through once, checking all of it. false, with
-// one line's reason in `error`, when it cannot be used.
+// one line's reason in `error`, when it cannot be used: no whole block after
+// the header, or damage before the file's last block.
 bool OpenReplay(const char* path, RecordingInfo& info, char (&error)[kRecordingTextSize]);
 // The same over an open file, which it closes when done with.
 bool OpenReplayFile(std::FILE* file, RecordingInfo& info, char (&error)[kRecordingTextSize]);
@@ -77,4 +98,7 @@ bool NextRecordedFrame(FrameInput& input);
 // After that frame's rules have run: whether the records agree with what the
 // recording checks on this frame; if not, what differs, in `what`.
 bool CheckRecordedFrame(char (&what)[kRecordingTextSize]);
+// The last frame whose digest the recording checked and found agreeing, 0
+// before the first: a departure found later happened after it.
+int64_t LastAgreeingFrame();
 void CloseReplay();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/playfield.h"
+#include "platform/platform.h"
 #include "screens/controls.h"
 #include "screens/ending.h"
 #include "screens/play.h"
@@ -38,7 +39,9 @@ void Mix(Digest& d, float value) {
 template <typename Record>
 void MixWords(Digest& d, const Record& record) {
   static_assert(sizeof(Record) % sizeof(int32_t) == 0);
-  int32_t words[sizeof(Record) / sizeof(int32_t)];
+  constexpr size_t kWordBytes = sizeof(int32_t);
+  constexpr size_t kWords = sizeof(Record) / kWordBytes;
+  int32_t words[kWords];
   std::memcpy(words, &record, sizeof words);
   for (int32_t word : words) Mix(d, word);
 }
@@ -67,4 +70,38 @@ uint32_t RulesHash() {
   Mix(d, endingScreen.endingStart);
   Mix(d, endingScreen.shownPage);
   return d.h;
+}
+
+void RulesPartDigests(uint32_t (&parts)[kRulesParts]) {
+  Digest d[kRulesParts];
+  for (Digest& part : d) part.h = 0x811c9dc5u;
+  MixWords(d[kPartSettings], settings);
+  MixWords(d[kPartActions], actions);
+  MixWords(d[kPartField], game.board);
+  MixWords(d[kPartPiece], current);
+  MixWords(d[kPartHoldQueue], game.holdGrid);
+  MixWords(d[kPartHoldQueue], game.nextQueue);
+  Mix(d[kPartScore], game.score);
+  Mix(d[kPartScore], game.lines);
+  Mix(d[kPartScore], game.chain);
+  Mix(d[kPartScore], game.level);
+  MixWords(d[kPartScore], run);
+  Digest& screens = d[kPartScreens];
+  Mix(screens, frameCount);
+  Mix(screens, static_cast<int32_t>(screen));
+  Mix(screens, quitRequested);
+  Mix(screens, titleScreen.titlePhase);
+  Mix(screens, titleScreen.titleCursor);
+  Mix(screens, titleScreen.shownPhase);
+  Mix(screens, controlsScreen.controlsCursor);
+  Mix(screens, static_cast<int32_t>(controlsScreen.showPad));
+  Mix(screens, setupScreen.setupCursor);
+  Mix(screens, endingScreen.endingStart);
+  Mix(screens, endingScreen.shownPage);
+  Mix(d[kPartCamera], playScreen.cameraPos.x);
+  Mix(d[kPartCamera], playScreen.cameraPos.y);
+  Mix(d[kPartCamera], playScreen.cameraPos.z);
+  Mix(d[kPartGenerator], RandomSeed());
+  Mix(d[kPartGenerator], RandomDraws());
+  for (int32_t i = 0; i < kRulesParts; ++i) parts[i] = d[i].h;
 }

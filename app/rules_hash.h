@@ -12,3 +12,21 @@
 // floats are taken as their bits: every build computes them with the same
 // single-precision steps, rounded alike.
 uint32_t RulesHash();
+
+// The rules' state in parts, each digested on its own, for a trace that
+// names the part where two builds part. They cover what RulesHash covers
+// (the frame counter and the quit request go with the screens), and the
+// piece generator besides, as its seed and the numbers drawn since.
+enum RulesPart : int32_t {
+  kPartSettings,
+  kPartActions,
+  kPartField,
+  kPartPiece,      // the active piece, its ghost, hold flag and lock timer
+  kPartHoldQueue,  // the hold slot and the queue
+  kPartScore,      // score, lines, chain, level and the best score
+  kPartScreens,    // the screen, frame counter, quit request and each screen's record
+  kPartCamera,
+  kPartGenerator,
+  kRulesParts,
+};
+void RulesPartDigests(uint32_t (&parts)[kRulesParts]);

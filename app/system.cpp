@@ -2,11 +2,15 @@
 
 #ifdef _WIN32
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include <cerrno>
@@ -91,6 +95,13 @@ void UseParentConsole() {
   }
 }
 
+void IgnoreFileSizeSignal() {}
+
+void UsePlainLineEnds() {
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+}
+
 #else
 
 bool IsDirectory(const char* path) {
@@ -120,5 +131,9 @@ bool EnterDirectory(const char* path) { return chdir(path) == 0; }
 std::FILE* OpenFile(const char* path, const char* mode) { return std::fopen(path, mode); }
 
 void UseParentConsole() {}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void UsePlainLineEnds() {}
 
 #endif

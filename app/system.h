@@ -29,3 +29,9 @@ std::FILE* OpenFile(const char* path, const char* mode);
 // its own: where its output goes nowhere it writes into its parent's console.
 // Elsewhere, and where the output is redirected, it changes nothing.
 void UseParentConsole();
+// A write past the file-size limit (ulimit -f) then fails with EFBIG instead
+// of SIGXFSZ ending the program. Windows has no such signal.
+void IgnoreFileSizeSignal();
+// Standard output writes '\n' as it is, where Windows would write "\r\n": for
+// output that must be the same bytes on every system.
+void UsePlainLineEnds();

@@ -20,7 +20,7 @@ function(skorvel_replay_tests prefix trusted)
     if(trusted)
       if(line MATCHES "; matches")
         set(status -DSTATUS=0)
-      elseif(line MATCHES "; differs at frame")
+      elseif(line MATCHES "; differs (at frame|between frames) ")
         set(status -DSTATUS=1)
       else()
         set(status -DSTATUS=2)
@@ -39,4 +39,17 @@ function(skorvel_replay_tests prefix trusted)
     set_tests_properties(${prefix}.${name} PROPERTIES LABELS replay TIMEOUT 180
       ${SKORVEL_REPLAY_PROPERTIES})
   endforeach()
+endfunction()
+
+# The traces of tour.skr and flipped/tour.skr through a build, each the same
+# bytes as its .trace in tests/replays, and where the two part
+# (check_trace.cmake):
+#   skorvel_trace_test(NAME TRACE...)
+function(skorvel_trace_test name)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} "-DTRACE=${ARGN}" -DREPLAYS=${CMAKE_SOURCE_DIR}/tests/replays
+      -DWORK=${CMAKE_BINARY_DIR}/replay-work/${name}
+      -P ${CMAKE_SOURCE_DIR}/tests/replays/check_trace.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS replay TIMEOUT 600
+    ${SKORVEL_REPLAY_PROPERTIES})
 endfunction()

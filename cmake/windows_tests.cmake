@@ -12,6 +12,9 @@ set(WINE_EXCLUDED
   # path it checks against is read from /proc. SystemPaths.* covers the
   # Windows side of the same functions.
   DataRoot.ProgramStartSearchesFromTheWorkingDirectoryAndTheProgram
+  # A full disk (/dev/full) and a file-size limit (setrlimit, SIGXFSZ), which
+  # Windows has neither of.
+  Recording.AWriteThatFailsIsSaidOnceAndTheWholeBlocksStayReadable
   # SDL2_mixer's own MIDI loader with a soundfont from /usr/share/sounds: the
   # Windows SDL2_mixer is built without MIDI, the tunes sound otherwise there.
   DataFiles.TunesAreCleanLoopsOfHalfAMinuteToAMinuteAndAHalf
@@ -90,6 +93,16 @@ set_tests_properties(e2e.windows PROPERTIES LABELS e2e TIMEOUT 900 RUN_SERIAL TR
   FIXTURES_REQUIRED windows_packages DEPENDS wine.session.end
   ENVIRONMENT "SHOTS_DIR=${CMAKE_BINARY_DIR}/screenshots")
 
+# A recorded game of the Windows program killed with SIGKILL in play under
+# Wine on Xvfb: its recording verifies cut short, to within a second of play
+# of the kill. Alone, after the tests' session has ended.
+add_test(NAME e2e.windows.killed
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --host
+    bash ${CMAKE_SOURCE_DIR}/tests/e2e/killed.sh --wine $<TARGET_FILE:skorvel-blimet>
+      ${CMAKE_SOURCE_DIR})
+set_tests_properties(e2e.windows.killed PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE
+  DEPENDS wine.session.end)
+
 # The recordings of tests/replays through the Windows program's verifier:
 # the same line and status as on Linux and in Node (the runner passes the
 # program's status on, and fails a crash whatever status Wine gives it).
@@ -97,3 +110,6 @@ include(cmake/replay_tests.cmake)
 set(SKORVEL_REPLAY_PROPERTIES FIXTURES_REQUIRED wine_session)
 skorvel_replay_tests(wine.replay ON ${CMAKE_CROSSCOMPILING_EMULATOR}
   $<TARGET_FILE:skorvel-blimet> --verify)
+# The trace's bytes as the program wrote them, CRs and all.
+skorvel_trace_test(wine.replay.trace ${CMAKE_CROSSCOMPILING_EMULATOR} --raw
+  $<TARGET_FILE:skorvel-blimet> --trace)

@@ -195,3 +195,6 @@ int32_t RandomUpTo(int32_t n);
 void SeedRandom(uint32_t seed);
 // The seed RandomUpTo's generator last started from.
 uint32_t RandomSeed();
+// How many numbers RandomUpTo's generator has given since it last started:
+// with the seed, its whole state. For the recordings' trace; changes nothing.
+uint32_t RandomDraws();

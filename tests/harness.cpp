@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -112,4 +116,16 @@ void ClearPlay() { RestorePlay(PlayRecords{}); }
 
 bool SamePlay(const PlayRecords& a, const PlayRecords& b) {
   return std::memcmp(&a, &b, sizeof(PlayRecords)) == 0;
+}
+
+bool LimitFileSize(int64_t bytes) {
+#ifdef _WIN32
+  (void)bytes;
+  return false;
+#else
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+  limit.rlim_cur = bytes < 0 ? limit.rlim_max : static_cast<rlim_t>(bytes);
+  return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+#endif
 }

@@ -58,3 +58,8 @@ void RestorePlay(const PlayRecords& saved);
 void ClearPlay();
 // Byte for byte the same; the records hold only 32-bit integers, so no padding.
 bool SamePlay(const PlayRecords& a, const PlayRecords& b);
+
+// Sets the limit on the size of a file this process writes (ulimit -f), in
+// bytes, or lifts it again with -1. false where the system has none
+// (Windows).
+bool LimitFileSize(int64_t bytes);

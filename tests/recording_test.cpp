@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,6 +86,31 @@ Outcome Verify(const fs::path& path) {
   std::string out = testing::internal::GetCapturedStdout();
   std::string err = testing::internal::GetCapturedStderr();
   return {status, out, err};
+}
+
+// Where each block of a recording ends, and the frames up to its end. The
+// blocks of this build hold fewer than 128 frames: one byte says how many.
+struct BlockEnd {
+  size_t end;
+  int64_t frames;
+};
+std::vector<BlockEnd> BlockEnds(const std::vector<char>& bytes) {
+  size_t at = 8 + 1 + 1 + static_cast<uint8_t>(bytes[9]) + 4;
+  std::vector<BlockEnd> ends;
+  int64_t frames = 0;
+  while (at < bytes.size() && bytes[at] == 'B') {
+    ++at;
+    uint32_t size = 0;
+    for (int32_t shift = 0;; shift += 7) {
+      const uint8_t b = static_cast<uint8_t>(bytes[at++]);
+      size |= static_cast<uint32_t>(b & 0x7f) << shift;
+      if ((b & 0x80) == 0) break;
+    }
+    frames += static_cast<uint8_t>(bytes[at]);
+    at += size;
+    ends.push_back({at, frames});
+  }
+  return ends;
 }
 
 // A recording of `frames` scripted frames made as the game makes one; on
@@ -213,24 +239,96 @@ TEST(Recording, AWatchedReplaySaysOnceWhereItDeparts) {
   EXPECT_EQ(frameCount, 1100);
 }
 
+// A watched replay that stops before its recording does says why, once: a
+// recording cut short stops at its last whole block, and one that goes on
+// after the game has ended (EXIT chosen in the replay, where the run played
+// on) stops with the game. Escape ends it without a word.
+TEST(Recording, AWatchedReplaySaysWhyItStopsEarly) {
+  const fs::path path = TempFile("stops.skr");
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+    void (*arrange)();
+    int32_t stops;
+    const char* said;
+  };
+  const auto cutShort = [](const fs::path& file) {
+    RecordScripted(file, 150);
+    std::vector<char> bytes = Bytes(file);
+    bytes.resize(bytes.size() - 2 - 5);  // the end, and the last block torn
+    Write(file, bytes);
+  };
+  const Case cases[] = {
+      {"cut short", cutShort, [] {}, 120,
+       "skorvel-blimet: the recording is cut short (the run did not end cleanly); the replay "
+       "stopped at frame 120, the end of its last whole block\n"},
+      {"goes on after EXIT",
+       [](const fs::path& file) {
+         ResetGame();
+         SeedRandom(77);
+         SeedDecoration(77);
+         ASSERT_TRUE(OpenRecording(file.string().c_str()));
+         BeginRecording(77);
+         bool exited = false;
+         for (int32_t frame = 1; frame <= 100; ++frame) {
+           // The prompt, the main menu's last item, EXIT.
+           const FrameInput input = frame == 10 || frame == 18 ? Held({kKeyZ})
+                                    : frame == 14              ? Held({kKeyUp})
+                                                               : FrameInput{0, 0};
+           if (!UpdateFrame(input)) {
+             exited = true;
+             quitRequested = 0;
+             ASSERT_TRUE(UpdateFrame(input));
+           }
+           RecordFrame(input);
+         }
+         EndRecording(RunEnd::kEscape);
+         ASSERT_TRUE(exited) << "the keys choose EXIT";
+       },
+       [] {}, 18,
+       "skorvel-blimet: the game ended at frame 18, the recording goes on for 82 more frames\n"},
+      {"Escape", cutShort,
+       [] { Fake().onEveryPump = [](int32_t pump) { Fake().keys[kKeyEscape] = pump == 51; }; }, 50,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(path);
+    ResetGame();
+    c.arrange();
+    RecordingInfo info{};
+    char error[kRecordingTextSize];
+    ASSERT_TRUE(OpenReplay(path.string().c_str(), info, error)) << error;
+    Fake().recording = false;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(RunGame(RunOptions{false, &info}), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(frameCount, c.stops);
+    CloseReplay();
+  }
+}
+
 // A recording whose written input differs from the one played on frame
-// `changed` departs there: the first frame checked from then on is named,
-// in the first block, at and past a block's end, and in the short last one.
-TEST(Recording, ADepartureIsNamedAtTheFirstCheckAfterIt) {
+// `changed` departs there: the range named runs from the frame after the
+// last check that agreed to the first check that did not, in the first
+// block, at and past a block's end, and in the short last one.
+TEST(Recording, ADepartureIsNamedBetweenTheChecksAroundIt) {
   const fs::path path = TempFile("departs.skr");
   struct Case {
     int32_t changed;
+    int32_t from;
     int32_t named;
   };
   // G on the title changes nothing but its own counter: found on its frame
   // only when that frame is checked. Left in play moves the piece for good.
-  for (const Case& c : {Case{8, 8}, Case{512, 512}, Case{516, 520}, Case{1096, 1096}, Case{43, 48},
-                        Case{1093, 1096}}) {
+  for (const Case& c : {Case{8, 1, 8}, Case{120, 113, 120}, Case{124, 121, 128},
+                        Case{1096, 1089, 1096}, Case{43, 41, 48}, Case{1093, 1089, 1096}}) {
     SCOPED_TRACE(c.changed);
     RecordScripted(path, 1100, c.changed);
     const Outcome outcome = Verify(path);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.out.find("; differs at frame " + std::to_string(c.named) + ": "),
+    EXPECT_NE(outcome.out.find("; differs between frames " + std::to_string(c.from) + " and " +
+                               std::to_string(c.named) + ": "),
               std::string::npos)
         << outcome.out;
   }
@@ -238,23 +336,59 @@ TEST(Recording, ADepartureIsNamedAtTheFirstCheckAfterIt) {
   EXPECT_EQ(Verify(path).status, 0);
 }
 
-// Every way a file can be cut short, and files that are no recording: each
-// refused with exit 2 and one line that names the file, nothing on stdout.
-TEST(Recording, DamagedFilesAreRefusedWithOneLine) {
+namespace {
+
+void ExpectRefused(const fs::path& path, const Outcome& outcome) {
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(
+      outcome.err.rfind("skorvel-blimet: cannot use the recording " + path.string() + ": ", 0), 0u)
+      << outcome.err;
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+}
+
+}  // namespace
+
+// A file cut anywhere, as a killed run leaves it: past its first whole block
+// it plays to its last whole block, matches and says it is cut short; before
+// that it is refused, with exit 2 and one line that names the file, nothing
+// on stdout. Damage before the last block refuses it, cut or whole, and so
+// do files that are no recording.
+TEST(Recording, ACutFilePlaysToItsLastWholeBlockOrIsRefused) {
   const fs::path path = TempFile("whole.skr");
   RecordScripted(path, 600);
   const std::vector<char> whole = Bytes(path);
+  const std::vector<BlockEnd> ends = BlockEnds(whole);
+  ASSERT_EQ(ends.size(), 10u) << "a block each second";
+  ASSERT_EQ(ends.back().end, whole.size() - 2) << "then the end";
   const fs::path cut = TempFile("cut.skr");
-  std::vector<fs::path> refused;
   for (size_t size = 0; size < whole.size(); ++size) {
+    SCOPED_TRACE("cut to " + std::to_string(size) + " bytes");
     Write(cut, std::vector<char>(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size)));
+    int64_t frames = 0;
+    for (const BlockEnd& block : ends) frames = block.end <= size ? block.frames : frames;
     const Outcome outcome = Verify(cut);
-    ASSERT_EQ(outcome.status, 2) << "cut to " << size << " bytes";
-    ASSERT_EQ(outcome.out, "");
-    ASSERT_EQ(
-        outcome.err.rfind("skorvel-blimet: cannot use the recording " + cut.string() + ": ", 0), 0u)
-        << outcome.err;
-    ASSERT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+    if (frames == 0) {
+      ExpectRefused(cut, outcome);
+    } else {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(outcome.out.rfind(std::to_string(frames) + " frames (made by " SKORVEL_VERSION
+                                                           "), cut short (the run did not end "
+                                                           "cleanly): ",
+                                  0),
+                0u)
+          << outcome.out;
+      EXPECT_EQ(outcome.out.substr(outcome.out.size() - 10), "; matches\n") << outcome.out;
+      EXPECT_EQ(outcome.err, "");
+    }
+    if (testing::Test::HasFailure()) break;
+  }
+  // The third block's tag damaged: refused whole and cut in its last block.
+  for (const size_t size : {whole.size(), ends[8].end + 5}) {
+    std::vector<char> damaged(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(size));
+    damaged[ends[1].end] = 'X';
+    Write(cut, damaged);
+    ExpectRefused(cut, Verify(cut));
   }
   // Larger than any recording: refused once past the limit, not read on.
   const fs::path large = TempFile("large.skr");
@@ -277,6 +411,77 @@ TEST(Recording, DamagedFilesAreRefusedWithOneLine) {
   EXPECT_EQ(Verify(TempFile("")).status, 2) << "a folder";
 }
 
+// A recording that can no longer be written says so once on stderr, at the
+// write that fails, and ends there while the game goes on; what reached the
+// disk reads back up to its last whole block. A full disk is found when the
+// first block is flushed; a file-size limit inside the last block when that
+// block is flushed; one that leaves out only the end when the file is closed.
+TEST(Recording, AWriteThatFailsIsSaidOnceAndTheWholeBlocksStayReadable) {
+  const fs::path path = TempFile("limited.skr");
+  RecordScripted(path, 600);
+  const std::vector<BlockEnd> ends = BlockEnds(Bytes(path));
+  const int64_t size = static_cast<int64_t>(fs::file_size(path));
+  struct Case {
+    const char* name;
+    std::string file;
+    int64_t limit;      // bytes, or -1 for none
+    int32_t saidAfter;  // the frame whose recording fails, 601 for the close
+    const char* error;
+    int64_t readable;  // frames, or 0 when nothing is to be read
+  };
+  const Case cases[] = {
+      {"a full disk", "/dev/full", -1, 60, "No space left on device", 0},
+      {"a limit in the last block", path.string(), static_cast<int64_t>(ends[8].end) + 5, 600,
+       "File too large", 540},
+      {"a limit that leaves out the end", path.string(), size - 2, 601, "File too large", 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    SeedRandom(77);
+    SeedDecoration(77);
+    ASSERT_TRUE(OpenRecording(c.file.c_str())) << std::strerror(errno);
+    ASSERT_TRUE(LimitFileSize(c.limit));
+    BeginRecording(77);
+    // What stderr got before the failing write, at it, and after it.
+    std::string said[3];
+    testing::internal::CaptureStderr();
+    for (int32_t frame = 1; frame <= 600; ++frame) {
+      if (frame == c.saidAfter) {
+        said[0] = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+      }
+      const FrameInput input = ScriptedKeys(frame);
+      ASSERT_TRUE(UpdateFrame(input));
+      RecordFrame(input);
+      if (frame == c.saidAfter) {
+        said[1] = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+      }
+    }
+    if (c.saidAfter > 600) {
+      said[0] = testing::internal::GetCapturedStderr();
+      testing::internal::CaptureStderr();
+    }
+    EndRecording(RunEnd::kEscape);
+    said[c.saidAfter > 600 ? 1 : 2] = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(LimitFileSize(-1));
+    EXPECT_EQ(said[0], "");
+    EXPECT_EQ(said[1], std::string("skorvel-blimet: cannot write the recording (") + c.error +
+                           "); it ends here, the game plays on\n");
+    EXPECT_EQ(said[2], "");
+    if (c.readable > 0) {
+      const Outcome outcome = Verify(path);
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(
+          outcome.out.rfind(
+              std::to_string(c.readable) + " frames (made by " SKORVEL_VERSION "), cut short ", 0),
+          0u)
+          << outcome.out;
+    }
+  }
+}
+
 TEST(Recording, AFileThatCannotBeWrittenIsRefusedBeforeAnythingPlays) {
   errno = 0;
   EXPECT_FALSE(OpenRecording((TempFile("no such folder") / "game.skr").string().c_str()));
@@ -295,7 +500,7 @@ TEST(Recording, ARunThatNeverStartsWritesNothing) {
 }
 
 // An hour of frames with the keys changing five times a second, as a busy
-// player's do, fits well inside 200 KB.
+// player's do, written a block a second, fits well inside 200 KB.
 TEST(Recording, AnHourOfPlayIsSmall) {
   const fs::path path = TempFile("hour.skr");
   ResetGame();

@@ -48,9 +48,11 @@ int32_t DrawFormatWithFont(int32_t x, int32_t y, Colour colour, int32_t font, co
 void StartGenerator(SeededGenerator& random, uint32_t seed) {
   random.generator.seed(seed);
   random.seed = seed;
+  random.draws = 0;
 }
 
 int32_t DrawFromGenerator(SeededGenerator& random, int32_t n) {
   // Drawn even when n has no range, so that every call moves the generator on.
+  ++random.draws;
   return ScaleToRange(static_cast<uint32_t>(random.generator()), n);
 }

@@ -23,6 +23,7 @@ Point3 DefaultViewTarget();
 struct SeededGenerator {
   std::mt19937 generator;
   uint32_t seed;
+  uint32_t draws;  // since the seed, wrapping
 };
 void StartGenerator(SeededGenerator& random, uint32_t seed);
 // The next number, scaled to 0..n as RandomUpTo's are.

@@ -337,3 +337,5 @@ int32_t RandomUpTo(int32_t n) {
 void SeedRandom(uint32_t seed) { StartGenerator(Fake().random, seed); }
 
 uint32_t RandomSeed() { return Fake().random.seed; }
+
+uint32_t RandomDraws() { return Fake().random.draws; }

@@ -111,7 +111,7 @@ struct FakePlatform {
   // Random numbers: queued values are returned first (clamped to 0..n), then
   // the generator's, which starts from 12345 until SeedRandom says otherwise.
   std::deque<int32_t> randomQueue;
-  SeededGenerator random{std::mt19937{12345u}, 12345u};
+  SeededGenerator random{std::mt19937{12345u}, 12345u, 0u};
 };
 
 // The one fake instance.

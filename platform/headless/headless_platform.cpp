@@ -61,4 +61,5 @@ int32_t SetCameraLookAt(Point3, Point3) { return 0; }
 
 void SeedRandom(uint32_t seed) { StartGenerator(generator, seed); }
 uint32_t RandomSeed() { return generator.seed; }
+uint32_t RandomDraws() { return generator.draws; }
 int32_t RandomUpTo(int32_t n) { return DrawFromGenerator(generator, n); }

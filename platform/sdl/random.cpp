@@ -26,4 +26,6 @@ void SeedRandom(uint32_t seed) { StartGenerator(generator, seed); }
 
 uint32_t RandomSeed() { return generator.seed; }
 
+uint32_t RandomDraws() { return generator.draws; }
+
 int32_t RandomUpTo(int32_t n) { return DrawFromGenerator(generator, n); }

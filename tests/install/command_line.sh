@@ -10,7 +10,7 @@ VERSION=$2
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-usage='usage: skorvel-blimet \[--record FILE | --replay FILE | --verify FILE | --help | --version\]'
+usage='usage: skorvel-blimet \[--record | --replay | --verify | --trace FILE | --help | --version\]'
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -52,6 +52,9 @@ check "--version --help" 2 "" "skorvel-blimet: too many arguments"
 check "--help extra" 2 "" "skorvel-blimet: too many arguments"
 check "--record" 2 "" "skorvel-blimet: option '--record' needs a file"
 check "--verify a.skr b.skr" 2 "" "skorvel-blimet: too many arguments"
+check "--trace" 2 "" "skorvel-blimet: option '--trace' needs a file"
+check "--trace /nonexistent/game.skr" 2 "" \
+  "=skorvel-blimet: cannot use the recording /nonexistent/game.skr: No such file or directory"
 check "--record /nonexistent/game.skr" 2 "" \
   "=skorvel-blimet: cannot write the recording /nonexistent/game.skr: No such file or directory"
 check "--replay /nonexistent/game.skr" 2 "" \
@@ -80,6 +83,43 @@ else
   [[ $line == *"; matches" ]] || fail "a game ended by SIGTERM left a recording that says: $line"
   echo "ok: SIGTERM -> a whole recording: $line"
 fi
+rm -f "$recording"
+
+# A recording that can no longer be written, on a full disk or past the
+# file-size limit (whose SIGXFSZ must not end the game): one line, said once,
+# and the game plays on until it is asked to end.
+unwritable() {  # label, expected line, command...
+  local label=$1 want=$2 pid status
+  shift 2
+  # stderr through a pipe: under the limit, a write to a file fails alike.
+  : >"$err"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" 2> >(cat >>"$err") &
+  pid=$!
+  for _ in $(seq 1 100); do  # the first block is written after a second of play
+    [[ -s "$err" ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 2
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    fail "$label: the game ended (status $?) with: $(head -c 300 "$err")"
+    return
+  fi
+  kill -TERM "$pid"
+  wait "$pid"
+  status=$?
+  [[ $status == 0 ]] || fail "$label: status $status after SIGTERM"
+  [[ "$(cat "$err")" == "$want" ]] || fail "$label: stderr '$(cat "$err")', expected '$want'"
+  echo "ok: $label -> $(cat "$err"); the game played on"
+}
+unwritable "--record /dev/full" \
+  "skorvel-blimet: cannot write the recording (No space left on device); it ends here, the game plays on" \
+  "$GAME" --record /dev/full
+recording=$(mktemp --suffix=.skr)
+unwritable "ulimit -f 0" \
+  "skorvel-blimet: cannot write the recording (File too large); it ends here, the game plays on" \
+  bash -c 'ulimit -f 0 && exec "$0" --record "$1"' "$GAME" "$recording"
 rm -f "$recording"
 
 (( failures == 0 )) || exit 1

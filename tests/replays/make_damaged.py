@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Makes the damaged copies of tour.skr that every build's verifier must
-refuse (damaged/, nothing on stdout, exit 2) or find departing (flipped/, one
-input changed), and a copy made by another version of the game, which plays
-all the same (other_version/). Run again after tour.skr is made anew:
+refuse (damaged/, nothing on stdout, exit 2), play cut short to their last
+whole block (damaged/ with an .expected line: a run that did not end
+cleanly), or find departing (flipped/, one input changed), and a copy made by
+another version of the game, which plays all the same (other_version/). Run
+again after tour.skr is made anew, then write the .expected lines of the
+cut-short ones:
     tests/replays/make_damaged.py tests/replays
 """
 import os
@@ -26,7 +29,9 @@ def varint(data, at):
 
 # The first block: tag, length, then frames, runs and the first pairs.
 assert tour[header] == ord("B")
-_, payload = varint(tour, header + 1)
+size, payload = varint(tour, header + 1)
+second = payload + size
+assert tour[second] == ord("B"), "tour.skr has a second block"
 frames, at = varint(tour, payload)
 runs, at = varint(tour, at)
 pairs = []
@@ -40,8 +45,12 @@ damaged = {
     "empty": b"",
     "not-a-recording": b"Skorvel Blimet\n",
     "cut-in-the-header": tour[:12],
+    # No whole block: refused.
     "cut-in-a-block": tour[: payload + 20],
+    # Cut short as a killed run leaves it: without its end, or with its last
+    # block torn after whole ones. Both play to their last whole block.
     "no-end": tour[:-2],
+    "torn-after-a-whole-block": tour[: second + 20],
     "after-the-end": tour + b"\0",
     "unknown-format": tour[:8] + b"\x09" + tour[9:],
     # The first block claims more frames than a block holds.

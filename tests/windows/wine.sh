@@ -3,6 +3,8 @@
 # CMAKE_CROSSCOMPILING_EMULATOR):
 #   wine.sh PROGRAM.exe ARGS...     the program under Wine, its output without
 #                                   the CR of Wine's line ends
+#   wine.sh --raw PROGRAM.exe ARGS...  the same with its stdout as it wrote
+#                                   it, for output whose bytes are checked
 #   wine.sh --host COMMAND ARGS...  a Linux command that starts Wine itself
 #                                   (WINE set), once earlier programs have let
 #                                   Wine's server go
@@ -77,8 +79,14 @@ fi
 # well for Wine's word on a crash.
 errors=$(mktemp /tmp/skorvel-wine-stderr.XXXXXX)
 trap 'rm -f "$errors"' EXIT
-{ "$WINE" "$@" 2>&1 >&3 3>&- | tr -d '\r' | tee "$errors" >&2; exit "${PIPESTATUS[0]}"; } 3>&1 | tr -d '\r'
-status=${PIPESTATUS[0]}
+if [[ ${1:-} == --raw ]]; then
+  shift
+  { "$WINE" "$@" 2>&1 >&3 3>&- | tr -d '\r' | tee "$errors" >&2; exit "${PIPESTATUS[0]}"; } 3>&1
+  status=$?
+else
+  { "$WINE" "$@" 2>&1 >&3 3>&- | tr -d '\r' | tee "$errors" >&2; exit "${PIPESTATUS[0]}"; } 3>&1 | tr -d '\r'
+  status=${PIPESTATUS[0]}
+fi
 if crash=$(grep -m 1 '^wine: Unhandled' "$errors"); then
   echo "wine.sh: $(basename "$1") crashed under Wine (status $status): $crash" >&2
   exit $((status == 0 ? 1 : status))
