@@ -12,14 +12,37 @@
 # one window over the other; the probe raises and focuses the one it
 # measures, and the other stands still, as the game does whenever its window
 # is inactive.
+# GAME and REFERENCE may be the Windows build's programs (.exe): both then run
+# under Wine on the same display (WINE and WINEPREFIX set, as
+# tests/windows/wine.sh --host sets them), measured by the same Linux probe,
+# since Wine draws into ordinary X windows.
 #   usage: key_latency.sh GAME REFERENCE PROBE REPO_ROOT [PRESSES]
 GAME=$(realpath "$1")
 REFERENCE=$(realpath "$2")
 PROBE=$(realpath "$3")
 REPO=$(realpath "$4")
-presses=${5:-80}
+presses=${5:-160}
 rounds=4
 source "$REPO/tests/e2e/lib.sh"
+
+# A Windows program as a command that starts it under Wine.
+under_wine() {  # program -> the command to run
+  if [[ $1 != *.exe ]]; then
+    echo "$1"
+    return
+  fi
+  local command
+  command="$E2E_TMP/$(basename "$1" .exe)"
+  printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "${WINE:?WINE names the Wine loader}" "$1" >"$command"
+  chmod +x "$command"
+  echo "$command"
+}
+wine_goal=0
+[[ $GAME == *.exe ]] && wine_goal=1
+GAME=$(under_wine "$GAME")
+REFERENCE=$(under_wine "$REFERENCE")
+# Wine takes seconds to bring up its own services before the first window.
+((wine_goal)) && export E2E_WINDOW_WAIT=60
 
 # A press held 100 ms (six frames) and then released; a piece held 30 frames
 # would start to repeat its move.
@@ -68,5 +91,10 @@ echo "-- $rounds rounds of each; load average at the end: $(cut -d' ' -f1-3 /pro
 cat "$E2E_TMP/reference.txt" "$E2E_TMP/game.txt"
 
 mean() { sed -n 's/.*: mean \([0-9.]*\) ms.*/\1/p' "$1"; }
-awk -v g="$(mean "$E2E_TMP/game.txt")" -v r="$(mean "$E2E_TMP/reference.txt")" 'BEGIN {
-  printf "game / reference, means: %.2f (the goal: at most 1.35)\n", g / r }'
+least() { sed -n 's/.*, min \([0-9.]*\),.*/\1/p' "$1"; }
+# The goals: on Linux at most 1.1; under Wine at most 1.05, with the game's
+# fastest key within 3 ms of the reference's.
+awk -v g="$(mean "$E2E_TMP/game.txt")" -v r="$(mean "$E2E_TMP/reference.txt")" \
+  -v gl="$(least "$E2E_TMP/game.txt")" -v rl="$(least "$E2E_TMP/reference.txt")" -v wine="$wine_goal" 'BEGIN {
+  printf "game / reference, means: %.2f (the goal: at most %s); fastest keys %.2f and %.2f ms: %+.2f ms%s\n",
+    g / r, wine ? "1.05" : "1.1", gl, rl, gl - rl, wine ? " (the goal: within 3 ms)" : "" }'

@@ -195,6 +195,29 @@ Window FindByName(Display* display, Window parent, const std::string& name) {
   return found;
 }
 
+// A window that asks for WM_TAKE_FOCUS (Wine's do) takes the keyboard only
+// when told so, as a window manager tells it: X's focus alone leaves Wine's
+// keys going to the window it last activated, which also stays on top.
+void TakeFocus(Display* display, Window window) {
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom takeFocus = XInternAtom(display, "WM_TAKE_FOCUS", False);
+  Atom* listed = nullptr;
+  int count = 0;
+  if (XGetWMProtocols(display, window, &listed, &count) == 0) return;
+  bool asked = false;
+  for (int i = 0; i < count; ++i) asked = asked || listed[i] == takeFocus;
+  XFree(listed);
+  if (!asked) return;
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = protocols;
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(takeFocus);
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &message);
+}
+
 // Reads the watched rectangle of the window, through shared memory where the
 // server offers it (a read then costs one round trip and no copy through the
 // socket).
@@ -315,6 +338,7 @@ int main(int argc, char** argv) {
   // it. Raised, the window shows all of its picture where another overlaps it.
   XRaiseWindow(display, window);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  TakeFocus(display, window);
   XSync(display, False);
 
   Reader reader;

@@ -9,6 +9,12 @@
 // Like the game it stands still while its window, once focused, has lost the
 // focus, so that two programs measured in turn on one display do not weigh
 // on each other. It runs until Escape or the window is closed.
+//
+// It is built for Linux and for Windows, and measured under Wine there. It
+// sleeps with the platform's SleepUntilNs, the sleep the game's pacer uses:
+// on Windows a message wait, without which Wine keeps what a window's thread
+// drew off the display until the thread next looks at its message queue,
+// and this program, like the game, would show every key a frame late.
 
 #include <SDL.h>
 

@@ -401,9 +401,19 @@ int64_t MonotonicNs() {
 // Windows has no sleep to an absolute monotonic instant (MinGW's
 // clock_nanosleep takes only the wall clock and refuses CLOCK_MONOTONIC), so
 // the rest of the frame is waited for on a high-resolution waitable timer,
-// or where the system has none, with SDL_Delay, which SDL runs at 1 ms
-// resolution. The timer is made at the first sleep and closed by
-// EndSleeping; a sleep after that makes it again.
+// or where the system has none, in whole milliseconds (SDL sets the system's
+// timer resolution to 1 ms as it starts). The timer is made at the first
+// sleep and closed by EndSleeping; a sleep after that makes it again.
+//
+// Every sleep is a message wait that wakes for no kind of message: it ends
+// with the timer alone, as a WaitForSingleObject would, but the thread looks
+// at its message queue as it begins. Under Wine that is what shows a frame:
+// what SDL's software renderer presents (a GDI copy into the window) reaches
+// the X display only when the window's thread looks at its queue, or waits on
+// it, and a WaitForSingleObject does neither. With one, every frame stayed
+// off the screen until the next pass pumped its events, a whole frame after
+// the pass that had read the keys (docs/performance.md has the figures). So
+// a sleep whose time has already passed looks all the same.
 namespace {
 
 struct SleepTimer {
@@ -427,15 +437,26 @@ HANDLE WaitableTimer() {
 }  // namespace
 
 void SleepUntilNs(int64_t when) {
-  const int64_t remaining = when - MonotonicNs();
-  if (remaining <= 0) return;
+  constexpr DWORD kNoMessages = 0;  // the wake mask: the queue never ends the wait
   const HANDLE timer = WaitableTimer();
-  LARGE_INTEGER due;
-  due.QuadPart = -(remaining + 99) / 100;  // relative, in units of 100 ns
-  if (timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
-    WaitForSingleObject(timer, INFINITE);
-  } else {
-    SDL_Delay(static_cast<Uint32>((remaining + 999999) / 1000000));
+  for (;;) {
+    const int64_t remaining = when - MonotonicNs();
+    if (remaining <= 0) {
+      MsgWaitForMultipleObjectsEx(0, nullptr, 0, kNoMessages, 0);
+      return;
+    }
+    LARGE_INTEGER due;
+    due.QuadPart = -(remaining + 99) / 100;  // relative, in units of 100 ns
+    // Under Wine the X display's connection wakes a message wait whatever its
+    // mask, when something arrives there: the loop then waits on.
+    if (timer != nullptr && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
+      if (MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, kNoMessages, 0) == WAIT_OBJECT_0) {
+        return;
+      }
+    } else {
+      MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>((remaining + 999999) / 1000000),
+                                  kNoMessages, 0);
+    }
   }
 }
 

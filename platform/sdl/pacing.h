@@ -125,6 +125,9 @@ void PaceStandstill(FramePacer& pacer);
 bool PacerRepeatsFrames(const FramePacer& pacer);
 
 // CLOCK_MONOTONIC in nanoseconds, and a sleep to an absolute time on it.
+// On Windows the sleep also looks at the thread's message queue, even when
+// `when` has passed: under Wine what was drawn into the window before it
+// reaches the screen only then.
 int64_t MonotonicNs();
 void SleepUntilNs(int64_t when);
 // Releases what the sleep holds (the waitable timer on Windows); the next

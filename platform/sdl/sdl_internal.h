@@ -16,6 +16,9 @@ struct SdlConfig {
   int32_t iconId = 0;
   int32_t windowed = 1;
   char title[256] = "";
+  // The pacer's sleep where a test watches it (ProbeSleepThrough); null for
+  // SleepUntilNs.
+  void (*pacerSleep)(int64_t when) = nullptr;
 };
 
 // Lives from PlatformInit to PlatformEnd, which clears it.

@@ -37,6 +37,11 @@ int32_t ProbeSoundChannel(int32_t sound, int32_t buffer);
 // blank (of a 60 Hz or a faster display), 0 while they are being measured or
 // when the timer paces.
 int32_t ProbeVsyncTrusted();
+// From the next PlatformInit on, every wait of the frame pacer goes through
+// `sleep`, which must sleep with SleepUntilNs(when) itself; null puts
+// SleepUntilNs back. A test sees each pass's wait begin and end there, after
+// the present of the pass before and before the events of its own.
+void ProbeSleepThrough(void (*sleep)(int64_t when));
 // on: every frame from the next ClearBackBuffer or SelectBackBuffer on (and
 // the current one at once) is drawn into the 640 x 480 target texture that
 // faster displays use, whatever the pacing; off: as the pacing wants.

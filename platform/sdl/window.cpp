@@ -108,7 +108,9 @@ int32_t ReportedRefreshHz() {
 void StartWindowPacing() {
   blankWaitOn = true;
   const char* unpaced = SDL_getenv("SKORVEL_UNPACED");
-  const PacingHooks hooks{MonotonicNs, SleepUntilNs, PresentNewestFrame, SetBlankWait};
+  const PacingHooks hooks{MonotonicNs,
+                          sdlConfig.pacerSleep != nullptr ? sdlConfig.pacerSleep : SleepUntilNs,
+                          PresentNewestFrame, SetBlankWait};
   StartPacing(pacer, hooks, ReportedRefreshHz(),
               unpaced != nullptr && std::strcmp(unpaced, "1") == 0);
 }
@@ -496,6 +498,8 @@ int32_t PresentFrame() {
 int32_t ProbeVsyncTrusted() {
   return pacer.mode == PaceMode::Vsync || pacer.mode == PaceMode::Repeat ? 1 : 0;
 }
+
+void ProbeSleepThrough(void (*sleep)(int64_t when)) { sdlConfig.pacerSleep = sleep; }
 
 void ProbeForceFrameTarget(bool on) {
   frame.forced = on;
