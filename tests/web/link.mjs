@@ -16,8 +16,9 @@ import path from 'node:path';
 // A 10 Mbit/s line with 50 ms round trips, both ways.
 export const kLink = { bitsPerSecond: 10e6, roundTripMs: 50 };
 export const kLinkName = `${kLink.bitsPerSecond / 1e6} Mbit/s, ${kLink.roundTripMs} ms round trips`;
-// What an ordinary visit's title waits for, beside the page itself.
-export const kTitleFiles = ['recordings.js', 'skorvel-blimet.js', 'skorvel-blimet.wasm'];
+// What an ordinary visit's title waits for, beside the page itself: the
+// program comes as its gzipped copy, which the page inflates.
+export const kTitleFiles = ['recordings.js', 'skorvel-blimet.js', 'skorvel-blimet.wasm.gz'];
 // The title tune: the first file of the rest that sounds unasked
 // (cmake/web.cmake fetches it right after what the title's menus need).
 export const kTitleTune = 'Data/Sound/fantasy01.ogg';
@@ -58,6 +59,7 @@ export function writeFloorPage(site) {
   const body = `<!doctype html>
 <meta charset="utf-8">
 <title>The link's floor</title>
+<link rel="icon" type="image/png" href="icon.png">
 <script>
 'use strict';
 window.__floor = {};

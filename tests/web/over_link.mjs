@@ -44,9 +44,10 @@ const kTuneMarginMs = 1100;
 const kBytesBeforeTitle = 1.2e6;
 const kMinFps = 55;
 const kMaxFps = 65;
-// What the title may wait for on an ordinary visit: the page, its scripts
+// What the title may wait for on an ordinary visit: the page (the document
+// and the icon it names, which the browser fetches beside it), its scripts
 // and the program.
-const kBeforeTitle = new Set(['index.html', ...kTitleFiles]);
+const kBeforeTitle = new Set(['index.html', 'icon.png', ...kTitleFiles]);
 
 const { check, failed, summary } = checks();
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'skorvel-web-link-'));
