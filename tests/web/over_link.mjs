@@ -88,7 +88,9 @@ function judge(host, { floors, loads }) {
       `${load.playFrom ? `, play ${fixed(load.playFps)} frames/s over ${ms(load.playSpan)}` : ''}`);
   });
   // The floor itself: the link is emulated, or nothing here means anything.
-  const titleBytes = least(loads.map((l) => l.bytesBefore));
+  // Its bytes are those of the files the floor fetches, as the page got them.
+  const titleBytes = least(loads.map((l) => (l.requestsBefore
+    ? l.requestsBefore.filter((r) => kBeforeTitle.has(r.name)).reduce((sum, r) => sum + r.bytes, 0) : NaN)));
   const floorTitle = least(floors.map((f) => f.title));
   const floorTune = least(floors.map((f) => f.tune));
   const linkMs = (titleBytes * 8 * 1000) / kLink.bitsPerSecond;
