@@ -83,7 +83,7 @@ try {
   tuneOut = String(error.stderr || error.message);
 }
 const linuxLufs = lufs(tuneOut);
-if (!Number.isFinite(linuxLufs)) console.log(`web: the Linux build's title tune: ${tuneOut.trim()}`);
+if (!Number.isFinite(linuxLufs)) console.log(`web.play: the Linux build's title tune: ${tuneOut.trim()}`);
 
 // --- the browser ---------------------------------------------------------------
 const userDataDir = fs.mkdtempSync(path.join(tmp, 'profile-'));
@@ -405,7 +405,7 @@ try {
       return { fps: ((p.length - 1) * 1000) / (p[p.length - 1] - p[0]),
         size: `${document.getElementById('canvas').width} x ${document.getElementById('canvas').height}` };
     }, fullMark);
-    console.log(`web: in full screen ${fullRate.fps.toFixed(1)} frames/s, canvas ${fullRate.size}`);
+    console.log(`web.play: in full screen ${fullRate.fps.toFixed(1)} frames/s, canvas ${fullRate.size}`);
     await savePicture('full-screen');
   }
   await press('Tab');
@@ -452,7 +452,7 @@ try {
   check('no error in the page', problems.length === 0, problems.slice(0, 5).join('; '));
   await browser.close().catch(() => {});
   if (failed() === 0) fs.rmSync(tmp, { recursive: true, force: true });
-  else console.log(`web: pictures and captures kept in ${tmp}`);
+  else console.log(`web.play: pictures and captures kept in ${tmp}`);
 }
 console.log(summary('web.play'));
 process.exit(failed() === 0 ? 0 : 1);
