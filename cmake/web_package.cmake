@@ -48,9 +48,12 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/dist.cmake)
 set(CPACK_SKORVEL_DIST ${CMAKE_SOURCE_DIR}/dist)
 include(CPack)
 
-# The browser test: the zip made by cpack, unzipped and served by Python's
+# The browser tests: the zip made by cpack, unzipped and served by Python's
 # plain static server as a visitor's server would hold it, played in a
-# headless Chromium against the Linux build beside this one.
+# headless Chromium against the Linux build beside this one (web.play), and
+# loaded over an emulated link from that server and from two compressing
+# hosts of the test's own, its times held against the link's floor
+# (web.link; status 77, a skip, where the browser cannot emulate a link).
 add_test(NAME package.web COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
 set_tests_properties(package.web PROPERTIES LABELS package TIMEOUT 600 FIXTURES_SETUP web_package)
 find_program(SKORVEL_NPM npm REQUIRED)
@@ -65,6 +68,11 @@ set_tests_properties(web.serve PROPERTIES LABELS web TIMEOUT 60
   FIXTURES_SETUP web_server FIXTURES_REQUIRED web_package)
 add_test(NAME web.serve.end COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/serve.sh stop ${web_served})
 set_tests_properties(web.serve.end PROPERTIES LABELS web FIXTURES_CLEANUP web_server)
+add_test(NAME web.link
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/serve.sh run ${web_served}
+    ${SKORVEL_NODE} ${CMAKE_SOURCE_DIR}/tests/web/over_link.mjs)
+set_tests_properties(web.link PROPERTIES LABELS web TIMEOUT 600 RUN_SERIAL TRUE
+  SKIP_RETURN_CODE 77 FIXTURES_REQUIRED "web_server;web_node")
 add_test(NAME web.play
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/serve.sh run ${web_served}
     ${SKORVEL_NODE} ${CMAKE_SOURCE_DIR}/tests/web/play.mjs)

@@ -177,12 +177,21 @@ after=$(rss)
 play_goes_on "tab: the game does not draw after 40 switches"
 [[ "$(play_window_mode)" == window ]] || fail "tab: after 40 switches the play screen is not in its window"
 # AddressSanitizer keeps freed memory in quarantine, so only a plain build's
-# resident size says anything about leaks.
-if [[ "$(ldd "$GAME")" != *libasan* ]]; then
+# resident size says anything about leaks; under it, the line says the
+# memory went unmeasured.
+measured=1
+if [[ "$(ldd "$GAME")" == *libasan* ]]; then
+  measured=0
+else
   (( after - before < 8192 )) || fail "40 window-mode switches grew memory by $((after - before)) kB"
 fi
 xdotool keydown Escape
 wait_game 5
 xdotool keyup Escape
 [[ "$GAME_STATUS" == "0" ]] || fail "Escape after window switches: status $GAME_STATUS"
-echo "ok: 40 window-mode switches, each seen, back in a window and drawing; resident memory $before kB -> $after kB"
+echo "ok: 40 window-mode switches, each seen, back in a window and drawing"
+if (( measured )); then
+  echo "ok: resident memory over 40 window-mode switches: $before kB -> $after kB"
+else
+  echo "not measured: resident memory over 40 window-mode switches (AddressSanitizer keeps freed memory; $before kB -> $after kB says nothing of leaks)"
+fi

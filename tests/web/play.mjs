@@ -1,36 +1,29 @@
-// The browser build played in a real headless Chromium. First over an
-// emulated 10 Mbit/s link with 50 ms round trips (link.mjs), served plain by
-// a static server and served compressed by one of the test's own
-// (gzip_server.mjs): when the title's first frame shows and how many bytes
-// came before it, the loading bar, when the title tune starts, and play
-// while the rest of the files come. Then from the plain server at full
-// speed: its title held against the Linux build's, the sound it puts out
-// measured against the Linux build's title tune, a game started with the
-// keys and its piece moved, turned both ways, hard-dropped within a few
-// frames, soft-dropped against gravity measured on the same page, paused and
-// resumed; the frame rate in play held to the game's pace from both sides,
-// the page's answers while the game runs, full screen on Tab, Escape ending
-// the game, and its recordings (recordings.mjs). Last, the same game played
-// with a standard pad the browser hands the page (pad.mjs). Every wait polls
-// for what it waits for, with a deadline.
+// The browser build played in a real headless Chromium from the plain
+// server at full speed: its title held against the Linux build's, the sound
+// it puts out measured against the Linux build's title tune, a game started
+// with the keys and its piece moved, turned both ways, hard-dropped within a
+// few frames, soft-dropped against gravity measured on the same page, paused
+// and resumed; the frame rate in play held to the game's pace from both
+// sides, the page's answers while the game runs, full screen on Tab, Escape
+// ending the game, and its recordings (recordings.mjs). Last, the same game
+// played with a standard pad the browser hands the page (pad.mjs). The page
+// over an emulated link is over_link.mjs's. Every wait polls for what it
+// waits for, with a deadline.
 //
 // Environment: SKORVEL_WEB_URL (the page, as a plain static server serves
 // it), SKORVEL_WEB_SITE (the folder it serves), SKORVEL_LINUX_GAME,
 // SKORVEL_TUNE_LOUDNESS (skorvel-tune-loudness-fluidsynth), SKORVEL_RAW_LOUDNESS,
-// and optionally SKORVEL_CHROMIUM (default /usr/bin/chromium) and
-// SKORVEL_WEB_JUNIT (a file for the checks as JUnit XML).
-// Ends with "web: N passed, M failed, K skipped": a check of time is skipped,
-// and says why, where other work held the cores when it was measured.
+// and optionally SKORVEL_CHROMIUM (default /usr/bin/chromium).
+// Ends with "web.play: N passed, M failed".
 import { checkRecordings } from './recordings.mjs';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-import { serveCompressed } from './gzip_server.mjs';
+import { checks, launchBrowser } from './checks.mjs';
 import { instrument } from './instrument.mjs';
-import { kLink, loadOverLink, machineBusy, sleep, until } from './link.mjs';
+import { until } from './link.mjs';
 import { fakePad } from './pad.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -44,19 +37,8 @@ const site = need('SKORVEL_WEB_SITE');
 const linuxGame = need('SKORVEL_LINUX_GAME');
 const tuneLoudness = need('SKORVEL_TUNE_LOUDNESS');
 const rawLoudness = need('SKORVEL_RAW_LOUDNESS');
-const chromium = process.env.SKORVEL_CHROMIUM || '/usr/bin/chromium';
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'skorvel-web-'));
 
-// The limits the page is held to. Over the link: the title's first frame
-// served compressed and served plain, the bytes before it served compressed,
-// the title tune's start; all from the navigation, and those of time on a
-// machine whose cores other work leaves alone (at most kBusyShare of them
-// in use while nothing of the test's runs).
-const kCompressedTitleMs = 1500;
-const kPlainTitleMs = 3000;
-const kBytesBeforeTitle = 1.2e6;
-const kTuneStartMs = 5000;
-const kBusyShare = 0.25;
 const kMinFps = 55;
 // The game's pace is 60 frames a second: a page presenting faster is unpaced
 // (a busy machine can only slow it; a late frame is caught up on by at most
@@ -79,41 +61,7 @@ const kCaptureSeconds = 15;
 const kTitleMeanDiff = 4;
 const kTitleOffShare = 0.02;
 
-let passed = 0;
-let failed = 0;
-let skipped = 0;
-const results = [];
-function check(name, ok, detail = '') {
-  console.log(`${ok ? 'ok' : 'FAIL'}: ${name}${detail ? ` (${detail})` : ''}`);
-  if (ok) passed += 1;
-  else failed += 1;
-  results.push({ name, ok: Boolean(ok), detail });
-  return ok;
-}
-// A check of time, judged only where the machine was quiet enough to
-// measure it (`busy` from machineBusy): else skipped, saying so.
-function checkTime(name, ok, detail, busy) {
-  const quiet = busy.share <= kBusyShare;
-  const load = `${(busy.share * 100).toFixed(0)} % of ${busy.cores} cores busy before it, load average ${busy.load.toFixed(2)}`;
-  if (quiet) return check(name, ok, `${detail}; ${load}`);
-  console.log(`skip: ${name} (the machine was too busy to measure it: ${load}; measured ${detail})`);
-  skipped += 1;
-  results.push({ name, skipped: `the machine was too busy to measure it: ${load}; measured ${detail}` });
-  return true;
-}
-// The checks as JUnit test cases, in the form ctest writes them, for
-// scripts/test to count with the rest.
-function writeJunit(file) {
-  const esc = (text) => String(text).replace(/[<>&"]/g, (c) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;', '"': '&quot;' })[c]);
-  const cases = results.map(({ name, ok, detail, skipped: why }) => {
-    if (why) return `  <testcase name="${esc(name)}" classname="web" status="notrun">\n    <skipped message="SKIP_BUSY: ${esc(why)}"/>\n  </testcase>`;
-    return ok ? `  <testcase name="${esc(name)}" classname="web" status="run"/>`
-      : `  <testcase name="${esc(name)}" classname="web" status="fail">\n    <failure message="${esc(detail)}"/>\n  </testcase>`;
-  });
-  fs.writeFileSync(file, `<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="web" tests="${results.length}" failures="${failed}" skipped="${skipped}">\n${cases.join('\n')}\n</testsuite>\n`);
-}
-
-
+const { check, failed, summary } = checks();
 
 // --- the Linux build's title and title tune --------------------------------------
 const linuxTitle = path.join(tmp, 'linux-title.png');
@@ -135,19 +83,11 @@ try {
   tuneOut = String(error.stderr || error.message);
 }
 const linuxLufs = lufs(tuneOut);
-if (!Number.isFinite(linuxLufs)) console.log(`web: the Linux build's title tune: ${tuneOut.trim()}`);
+if (!Number.isFinite(linuxLufs)) console.log(`web.play: the Linux build's title tune: ${tuneOut.trim()}`);
 
 // --- the browser ---------------------------------------------------------------
 const userDataDir = fs.mkdtempSync(path.join(tmp, 'profile-'));
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  userDataDir,
-  args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=no-user-gesture-required', '--window-size=1024,768'],
-  defaultViewport: { width: 1024, height: 768 },
-});
+const browser = await launchBrowser(userDataDir);
 const problems = [];
 let page;
 
@@ -345,69 +285,13 @@ async function openGame(...before) {
   return opened;
 }
 
-// Over the link, served one way: what the first seconds show, with how busy
-// the machine was just before.
-async function overTheLink(url, play) {
-  const busy = await machineBusy();
-  return { busy, ...(await loadOverLink(browser, url, instrument, { play })) };
-}
 const ms = (value) => (value === null || value === undefined ? 'never' : `${value.toFixed(0)} ms`);
-const link = `${kLink.bitsPerSecond / 1e6} Mbit/s, ${kLink.roundTripMs} ms round trips`;
 
 try {
-  // Served plain, the slower way: the title, the bar meanwhile, and the
-  // title tune, the first sound a page makes that no key has been pressed on.
-  const plain = await overTheLink(address, null);
-  checkTime(`over the link, served plain, the title within ${kPlainTitleMs / 1000} s`,
-    plain.firstTitle !== null && plain.firstTitle <= kPlainTitleMs,
-    `${link}: the title at ${ms(plain.firstTitle)}, ${plain.bytesBefore} bytes before it`, plain.busy);
-  checkTime(`over the link, served plain, the title tune within ${kTuneStartMs / 1000} s`,
-    plain.tuneStart !== null && plain.tuneStart <= kTuneStartMs,
-    `the first sound at ${ms(plain.tuneStart)}`, plain.busy);
-  // The bar: a share of the title's bytes a person can read, seen between
-  // nothing and all.
-  const partial = plain.readings.filter((r) => /\b([1-9]|[1-9][0-9]) %/.test(r));
-  check('the page shows the share of the title\'s bytes loaded meanwhile', partial.length > 0,
-    plain.readings.length > 0 ? `${plain.readings.length} readings: "${plain.readings[0]}" … "${plain.readings[plain.readings.length - 1]}"` : 'none');
-
-  // Served compressed: the title and its bytes, then straight into play
-  // while the rest of the files still come.
-  const server = await serveCompressed(site);
-  let compressed;
-  try {
-    compressed = await overTheLink(server.url, async (on) => {
-      const inPlay = await pressUntil(keys.confirm, () => skv('menu_shown()', on), 10000, on) &&
-        await pressUntil(keys.confirm, () => skv('grid_shown()', on), 10000, on) &&
-        await pressUntil(keys.confirm, () => skv('piece_at_spawn()', on), 10000, on);
-      return inPlay ? on.evaluate(() => performance.now()) : null;
-    });
-  } finally {
-    await server.close();
-  }
-  checkTime(`over the link, served compressed, the title within ${kCompressedTitleMs / 1000} s`,
-    compressed.firstTitle !== null && compressed.firstTitle <= kCompressedTitleMs,
-    `${link}: the title at ${ms(compressed.firstTitle)}`, compressed.busy);
-  check(`over the link, served compressed, at most ${kBytesBeforeTitle / 1e6} MB before the title`,
-    compressed.firstTitle !== null && compressed.bytesBefore <= kBytesBeforeTitle,
-    `${compressed.bytesBefore} bytes: ${(compressed.requestsBefore || []).join(', ')}`);
-  for (const [how, run] of [['plain', plain], ['compressed', compressed]]) {
-    check(`over the link, served ${how}, every file of the rest comes after the title`,
-      run.allArrived && Object.values(run.arrived || {}).every((t) => t > run.firstTitle),
-      `${Object.keys(run.arrived || {}).length} of ${run.total} files, the last at ${ms(run.lastArrival)}` +
-      `${run.problems.length ? `; ${run.problems.slice(0, 3).join('; ')}` : ''}`);
-  }
-  const fixed = (value) => (Number.isFinite(value) ? value.toFixed(1) : '-');
-  checkTime(`play holds ${kMinFps} to ${kMaxFps} frames a second while the rest comes`,
-    compressed.playSpan >= 1000 && compressed.playFps >= kMinFps && compressed.playFps <= kMaxFps,
-    `${fixed(compressed.playFps)} frames/s over ${ms(compressed.playSpan)} of play before the last file came at ` +
-    `${ms(compressed.lastArrival)}, p99 interval ${fixed(compressed.playP99)} ms, longest ${fixed(compressed.playLongest)} ms`,
-    compressed.busy);
-  problems.push(...plain.problems, ...compressed.problems);
-
   page = await openGame();
   const firstTitle = await until(20000, () => skv('firstTitle'));
   if (firstTitle === null) throw new Error('the title never showed');
-  console.log(`web: from this machine at full speed, the title at ${ms(firstTitle)}`);
+  console.log(`web.play: from this machine at full speed, the title at ${ms(firstTitle)}`);
 
   // The title against the Linux build's, with its prompt shown in both.
   let best = null;
@@ -521,7 +405,7 @@ try {
       return { fps: ((p.length - 1) * 1000) / (p[p.length - 1] - p[0]),
         size: `${document.getElementById('canvas').width} x ${document.getElementById('canvas').height}` };
     }, fullMark);
-    console.log(`web: in full screen ${fullRate.fps.toFixed(1)} frames/s, canvas ${fullRate.size}`);
+    console.log(`web.play: in full screen ${fullRate.fps.toFixed(1)} frames/s, canvas ${fullRate.size}`);
     await savePicture('full-screen');
   }
   await press('Tab');
@@ -567,9 +451,8 @@ try {
 } finally {
   check('no error in the page', problems.length === 0, problems.slice(0, 5).join('; '));
   await browser.close().catch(() => {});
-  if (failed === 0) fs.rmSync(tmp, { recursive: true, force: true });
-  else console.log(`web: pictures and captures kept in ${tmp}`);
+  if (failed() === 0) fs.rmSync(tmp, { recursive: true, force: true });
+  else console.log(`web.play: pictures and captures kept in ${tmp}`);
 }
-if (process.env.SKORVEL_WEB_JUNIT) writeJunit(process.env.SKORVEL_WEB_JUNIT);
-console.log(`web: ${passed} passed, ${failed} failed, ${skipped} skipped`);
-process.exit(failed === 0 ? 0 : 1);
+console.log(summary('web.play'));
+process.exit(failed() === 0 ? 0 : 1);

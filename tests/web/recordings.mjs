@@ -30,19 +30,35 @@ export async function checkRecordings({ page, address, check, until, linuxGame, 
   check('after Escape the page saves the game\'s recording, which the Linux build verifies',
     offered && /; matches$/.test(line), offered ? line : 'no save button');
 
-  // The page's pace: a recording of N frames takes at least N / 60 s less a
-  // tenth, as its waiting sounds only add to that.
+  // The page's pace, from both sides: a recording of N frames takes at
+  // least N / 60 s less a tenth, as the sounds it waits on only add to
+  // that; and its frames come 55 to 65 a second, counted between presents
+  // with the stills left out (a gap over 90 ms: each waited sound lasts
+  // 100 ms or more, while a busy machine's late frame is caught up on within
+  // six frames). At 40 frames a second the gaps are 25 ms.
   const tour = path.join(repo, 'tests/replays/tour.skr');
   const tourFrames = Number(fs.readFileSync(path.join(repo, 'tests/replays/tour.expected'), 'utf8')
     .split(' ')[0]);
+  const kStillMs = 90;
   const watchToTheEnd = async () => {
     const start = Date.now();
     const ended = await until(tourFrames / 60 * 1000 * 3 + 20000,
       () => page.evaluate(() => document.body.dataset.ended ?? null));
     const seconds = (Date.now() - start) / 1000;
     const message = await page.evaluate(() => document.getElementById('message').textContent);
+    const pace = await page.evaluate((still) => {
+      const p = window.__skv.presents;
+      const gaps = p.slice(1).map((t, i) => t - p[i]);
+      const moving = gaps.filter((g) => g <= still);
+      const stills = gaps.filter((g) => g > still);
+      return { frames: moving.length, fps: (moving.length * 1000) / moving.reduce((a, b) => a + b, 0),
+        stills: stills.length, stillMs: stills.reduce((a, b) => a + b, 0) };
+    }, kStillMs);
     return { ok: ended === '0' && /recording has ended/.test(message) &&
-      seconds >= tourFrames / 60 * 0.9, detail: `${seconds.toFixed(1)} s for ${tourFrames} frames, "${message}"` };
+      seconds >= tourFrames / 60 * 0.9 && pace.frames >= tourFrames * 0.9 &&
+      pace.fps >= 55 && pace.fps <= 65,
+    detail: `${seconds.toFixed(1)} s for ${tourFrames} frames, ${pace.fps.toFixed(1)} frames/s over ` +
+      `${pace.frames} presents, ${pace.stills} stills of ${(pace.stillMs / 1000).toFixed(1)} s, "${message}"` };
   };
 
   // The page loads again to play it.
