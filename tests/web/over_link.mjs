@@ -37,7 +37,7 @@ const kTries = 3;
 // The most the page may add to the link's floor: from the last of the
 // title's files in to the title's first frame (starting the program and
 // drawing), and from the title tune's file in to its first sound. Measured
-// at 0.05 to 0.42 s and 0.41 to 0.73 s on a two-core machine shared with
+// at 0.05 to 0.76 s and 0.41 to 0.73 s on a two-core machine shared with
 // other builds, with and without two busy loops beside it; with the
 // program started 1.5 s late, beside the busy loops, at 1.19 s and 1.49 s
 // at the least (docs/performance.md).
