@@ -5,12 +5,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "app/frame_loop.h"
 #include "app/input.h"
@@ -25,8 +32,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder per process, gone when it ends: two runs of the tests at once (the
+// mutation workers) would otherwise write and read each other's files.
+fs::path TempFolder() {
+#ifdef _WIN32
+  const int process = _getpid();
+#else
+  const int process = getpid();
+#endif
+  return fs::temp_directory_path() / ("skorvel-recording-test-" + std::to_string(process));
+}
+
 fs::path TempFile(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / "skorvel-recording-test";
+  static const bool removedAtExit = std::atexit([] {
+                                      std::error_code ignored;
+                                      fs::remove_all(TempFolder(), ignored);
+                                    }) == 0;
+  (void)removedAtExit;
+  const fs::path dir = TempFolder();
   fs::create_directories(dir);
   return dir / name;
 }
