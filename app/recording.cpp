@@ -421,6 +421,7 @@ bool CheckWhole(RecordingInfo& info, const char*& why) {
 }  // namespace
 
 bool OpenRecording(const char* path) {
+  // A recording still open ends before its file may be opened again here.
   EndRecording(RunEnd::kEscape);
   // Past a file-size limit a write fails with EFBIG, which is said and
   // survived, rather than a signal ending the game.

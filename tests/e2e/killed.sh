@@ -26,12 +26,8 @@ fi
 source "$REPO/tests/e2e/lib.sh"
 [[ -n "${EXE:-}" ]] && trap 'e2e_cleanup; rm -f "$GAME"' EXIT
 
-start_xvfb
-mkdir -p "$E2E_TMP/run"
-ln -s "$REPO/Data" "$E2E_TMP/run/Data"
 recording=$E2E_TMP/killed.skr
-GAME_ARGS=(--record "$recording")
-start_game "$E2E_TMP/run"
+start_recorded_game "$recording"
 press_until z "no main menu after Z at the prompt" menu_shown
 press_until z "no setup screen after MAIN GAME" grid_shown 16
 press_until z "no piece in the well after GAME START" piece_in_well

@@ -78,6 +78,16 @@ start_game() {
   wait_for 30 "the game never drew a frame" drew_a_frame
 }
 
+# On a new display, the game run from a folder that links the real Data/,
+# recording into $1.
+start_recorded_game() {
+  start_xvfb
+  mkdir -p "$E2E_TMP/run"
+  ln -s "$REPO/Data" "$E2E_TMP/run/Data"
+  GAME_ARGS=(--record "$1")
+  start_game "$E2E_TMP/run"
+}
+
 # What the screens show, for wait_for and press_until: the title's main menu
 # (the orange cursor beside MAIN GAME, wherever it bobs, or without pictures
 # the unselected OPTION label's grey on black), and the empty well's grid at

@@ -14,12 +14,8 @@ source "$REPO/tests/e2e/lib.sh"
 
 keep() { [[ -n "${SHOTS_DIR:-}" ]] && mkdir -p "$SHOTS_DIR" && cp "$E2E_SHOT" "$SHOTS_DIR/$1.png"; }
 
-start_xvfb
-mkdir -p "$E2E_TMP/run"
-ln -s "$REPO/Data" "$E2E_TMP/run/Data"
 recording=$E2E_TMP/play.skr
-GAME_ARGS=(--record "$recording")
-start_game "$E2E_TMP/run"
+start_recorded_game "$recording"
 wait_for 20 "the title never showed" title_shown
 
 # Title: the prompt blinks, 16 frames shown in every 24.
