@@ -103,8 +103,10 @@ add_test(NAME e2e.windows.killed
 set_tests_properties(e2e.windows.killed PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE
   DEPENDS wine.session.end)
 
-# A key on the display in the frame that reads it (tests/sdl/key_frame_test.cpp):
-# the Windows game's window under Wine on Xvfb, as e2e.windows has it, after
+# A key on the display in the frame that reads it, and a present into the
+# window start-up settles on as quick as into a fresh one
+# (tests/sdl/key_frame_test.cpp): the Windows game's window under Wine on
+# Xvfb, as e2e.windows has it, after
 # the tests' session has ended. Wine's status is not to be trusted: the run
 # passes on GoogleTest's line.
 add_test(NAME e2e.key_frame
@@ -112,7 +114,7 @@ add_test(NAME e2e.key_frame
     bash ${CMAKE_SOURCE_DIR}/tests/sdl/key_frame.sh --wine $<TARGET_FILE:skorvel-key-frame-test>)
 set_tests_properties(e2e.key_frame PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE
   DEPENDS wine.session.end
-  PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\."
+  PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 2 tests\\."
   FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]|wine: Unhandled")
 
 # The recordings of tests/replays through the Windows program's verifier:

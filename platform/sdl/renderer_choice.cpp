@@ -318,7 +318,7 @@ int64_t MeasureProbeFrame(SDL_Renderer* renderer) {
   return best;
 }
 
-SDL_Renderer* ChooseWindowRenderer(SDL_Window* window, SDL_Renderer* made, Uint32 flags) {
+bool KeepWindowRenderer(SDL_Renderer* made) {
   RendererCosts costs;
   const char* driver = SDL_getenv("SDL_RENDER_DRIVER");
   costs.overridden = driver != nullptr && driver[0] != '\0';
@@ -337,27 +337,21 @@ SDL_Renderer* ChooseWindowRenderer(SDL_Window* window, SDL_Renderer* made, Uint3
     choice = ChooseRenderer(costs);
   }
   if (choice != RendererChoice::kSoftware) {
-    return made;
-  }
-  SDL_Renderer* software = ReplaceBySoftwareRenderer(window, made, flags);
-  if (software == nullptr) {
-    // Back to what was there, slow as it is.
-    return SDL_CreateRenderer(window, -1, flags);
+    return true;
   }
   ReportTrouble(
       "the %s renderer drew the play frame in %.1f ms, the software one in %.1f ms: "
       "drawing with the software renderer",
       info.name, static_cast<double>(costs.accelerated) / 1e6,
       static_cast<double>(costs.software) / 1e6);
-  return software;
+  return false;
 }
 
 // Made as PlatformInit makes it where there is no GPU: through the driver
 // hint, with the same flags, and presenting straight to the window rather than
 // through another accelerated renderer. The driver hint is put back as it
 // was, so that a later PlatformInit chooses afresh.
-SDL_Renderer* ReplaceBySoftwareRenderer(SDL_Window* window, SDL_Renderer* made, Uint32 flags) {
-  SDL_DestroyRenderer(made);
+SDL_Renderer* MakeSoftwareRenderer(SDL_Window* window, Uint32 flags) {
   const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   char before[32] = "";
   const bool hinted = hint != nullptr;

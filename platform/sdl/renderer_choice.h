@@ -83,12 +83,13 @@ constexpr uint8_t kProbeBackgroundBlue = 0x44;
 // off screen. Leaves the renderer drawing to the window, unscaled.
 int64_t MeasureProbeFrame(SDL_Renderer* renderer);
 
-// Destroys `made` and returns SDL's software renderer for the window, made
-// with `flags` as where there is no GPU; null when it cannot be made.
-SDL_Renderer* ReplaceBySoftwareRenderer(SDL_Window* window, SDL_Renderer* made, Uint32 flags);
+// SDL's software renderer for `window`, which has none, made with `flags` as
+// where there is no GPU; null when it cannot be made.
+SDL_Renderer* MakeSoftwareRenderer(SDL_Window* window, Uint32 flags);
 
-// Called by PlatformInit once the window's renderer is made, before anything
-// is drawn or loaded: measures, chooses, and returns the renderer to draw
-// with, which is `made` itself or SDL's software renderer in its place (made
-// is then destroyed). Never presents, never reads an event.
-SDL_Renderer* ChooseWindowRenderer(SDL_Window* window, SDL_Renderer* made, Uint32 flags);
+// Called by PlatformInit once the window's first renderer is made, before
+// anything is drawn or loaded: measures it and chooses. false when SDL's
+// software renderer is to draw in its place, which the caller then makes, in
+// a window of its own (see PlatformInit). Never presents, never reads an
+// event.
+bool KeepWindowRenderer(SDL_Renderer* made);

@@ -33,6 +33,9 @@ struct SdlRun {
   bool focused = false;
   bool everFocused = false;  // a window that never had the focus does not wait for it
   bool minimised = false;
+  // Start-up made an accelerated renderer, measured it and put SDL's software
+  // one in its place.
+  bool acceleratedRejected = false;
   // Every texture made since PlatformInit, pictures and texts alike: a steady
   // frame must not add to it.
   int64_t texturesCreated = 0;

@@ -189,6 +189,23 @@ bool WindowActive() { return !sdlRun.minimised && (sdlRun.focused || !sdlRun.eve
 // it; a window keeps it for the desktop around.
 void ShowPointerIn(int32_t windowed) { SDL_ShowCursor(windowed != 0 ? SDL_ENABLE : SDL_DISABLE); }
 
+// The game's window, with `extra` flags (SDL_WINDOW_HIDDEN) on top of its
+// mode's; null when SDL cannot make it.
+SDL_Window* OpenWindow(Uint32 extra) {
+  SDL_Window* window =
+      SDL_CreateWindow(sdlConfig.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       sdlConfig.width, sdlConfig.height, WindowFlags(sdlConfig.windowed) | extra);
+  if (window == nullptr) {
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(window, sdlConfig.width / 4, sdlConfig.height / 4);
+  if (SDL_Surface* icon = MakeWindowIcon(sdlConfig.iconId)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  return window;
+}
+
 void ClearRun() {
   sdlRun = SdlRun{};
   pacer = FramePacer{};
@@ -298,34 +315,44 @@ int32_t PlatformInit() {
     ReportTrouble("cannot open a window: %s", SDL_GetError());
     return -1;
   }
-  sdlRun.window =
-      SDL_CreateWindow(sdlConfig.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       sdlConfig.width, sdlConfig.height, WindowFlags(sdlConfig.windowed));
+  // Where an accelerated renderer is tried, the window stays hidden until
+  // the renderer that draws in it is settled.
+  sdlRun.window = OpenWindow(softwareOnly ? 0 : SDL_WINDOW_HIDDEN);
   if (sdlRun.window == nullptr) {
     ReportTrouble("cannot open a window: %s", SDL_GetError());
     SDL_Quit();
     return -1;
   }
-  SDL_SetWindowMinimumSize(sdlRun.window, sdlConfig.width / 4, sdlConfig.height / 4);
+  const Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+  sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1, rendererFlags);
+  // Kept only if it draws the play frame fast enough (renderer_choice.cpp).
+  // The software renderer then draws in a window the rejected one never
+  // had: a window keeps what Direct3D set up in it, and under Wine each
+  // present into such a window took 0.6 ms where a fresh one takes 0.1, late
+  // on every key (docs/performance.md).
+  if (sdlRun.renderer != nullptr && !KeepWindowRenderer(sdlRun.renderer)) {
+    sdlRun.acceleratedRejected = true;
+    SDL_DestroyRenderer(sdlRun.renderer);
+    sdlRun.renderer = nullptr;
+    SDL_DestroyWindow(sdlRun.window);
+    sdlRun.window = OpenWindow(SDL_WINDOW_HIDDEN);
+    if (sdlRun.window == nullptr) {
+      ReportTrouble("cannot open a window: %s", SDL_GetError());
+      SDL_Quit();
+      return -1;
+    }
+    sdlRun.renderer = MakeSoftwareRenderer(sdlRun.window, rendererFlags);
+  }
+  if (sdlRun.renderer == nullptr) {
+    sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  SDL_ShowWindow(sdlRun.window);
 #ifdef __EMSCRIPTEN__
   if (sdlConfig.windowed == 0) {
     SwitchFullScreen(0);  // with the first key
   }
 #endif
   ShowPointerIn(sdlConfig.windowed);
-  if (SDL_Surface* icon = MakeWindowIcon(sdlConfig.iconId)) {
-    SDL_SetWindowIcon(sdlRun.window, icon);
-    SDL_FreeSurface(icon);
-  }
-  const Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
-  sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1, rendererFlags);
-  // Kept only if it draws the play frame fast enough (renderer_choice.cpp).
-  if (sdlRun.renderer != nullptr) {
-    sdlRun.renderer = ChooseWindowRenderer(sdlRun.window, sdlRun.renderer, rendererFlags);
-  }
-  if (sdlRun.renderer == nullptr) {
-    sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1, SDL_RENDERER_SOFTWARE);
-  }
   if (sdlRun.renderer == nullptr || !StartText()) {
     ReportTrouble("cannot draw in the window: %s", SDL_GetError());
     if (sdlRun.renderer != nullptr) {

@@ -25,3 +25,5 @@ bool PressKey(DesktopKey key, bool down);
 // What the display shows of the window's inside now, read back from the
 // display server rather than from the window's own drawing.
 bool ReadShown(Picture& picture);
+// Takes `name` out of the process's environment, as if it had never been set.
+void ForgetEnvironment(const char* name);

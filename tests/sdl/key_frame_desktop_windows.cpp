@@ -78,3 +78,6 @@ bool ReadShown(Picture& picture) {
   ReleaseDC(nullptr, screen);
   return read;
 }
+
+// SDL reads the environment through GetEnvironmentVariable.
+void ForgetEnvironment(const char* name) { SetEnvironmentVariableA(name, nullptr); }

@@ -8,6 +8,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/platform.h"
 #include "tests/sdl/key_frame_desktop.h"
@@ -111,3 +112,5 @@ bool ReadShown(Picture& picture) {
   XDestroyImage(image);
   return true;
 }
+
+void ForgetEnvironment(const char* name) { unsetenv(name); }

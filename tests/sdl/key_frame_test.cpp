@@ -11,12 +11,17 @@
 //     display server, by the end of the next wait: before the next pass
 //     pumps its events and reads its keys.
 // Both hold whatever the load: nothing here is judged by the clock.
+// A second test holds the present itself, where start-up chooses the
+// renderer as a player's game does: about as quick into the game's window as
+// into a fresh one, timed in turn.
 //   run by tests/sdl/key_frame.sh, which starts Xvfb (and Wine)
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,6 +29,7 @@
 #include "app/frame_loop.h"
 #include "platform/platform.h"
 #include "platform/sdl/pacing.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/sdl/sdl_probe.h"
 #include "screens/title.h"
@@ -155,6 +161,64 @@ TEST(KeyFrame, WhatThePassAfterAKeysWaitPresentsIsOnTheDisplayBeforeTheNextPassR
                                  << "): pixels of that pass's picture not on the display by "
                                     "the end of the next wait";
   }
+}
+
+// The median of the times `present` takes, each after a pump of the events
+// and a clear, as a frame has them; taken in turn with the other window's by
+// the caller, so that a load on the machine weighs on both.
+struct PresentTimes {
+  std::vector<int64_t> ns;
+  void Time(SDL_Renderer* renderer) {
+    SDL_PumpEvents();
+    SDL_SetRenderDrawColor(renderer, 40, 40, 40, 255);
+    SDL_RenderClear(renderer);
+    const int64_t start = MonotonicNs();
+    SDL_RenderPresent(renderer);
+    ns.push_back(MonotonicNs() - start);
+  }
+  int64_t Median() {
+    std::sort(ns.begin(), ns.end());
+    return ns[ns.size() / 2];
+  }
+};
+
+// Under Wine start-up tries Direct3D, which draws there on a CPU rasteriser,
+// and puts the software renderer in its place: into the window Direct3D had
+// drawn in, each present took 0.6 ms against 0.1 ms into a fresh one.
+TEST(KeyFrame, StartUpsRendererPresentsIntoTheGameWindowAsQuicklyAsIntoAFreshOne) {
+  ASSERT_EQ(chdir(SKORVEL_SOURCE_DIR), 0);
+  // The test's script chooses the software renderer for the test above;
+  // here start-up chooses, as for a player.
+  ForgetEnvironment("SDL_RENDER_DRIVER");
+  ForgetEnvironment("SDL_FRAMEBUFFER_ACCELERATION");
+  ASSERT_EQ(StartGame(), 0);
+#ifdef _WIN32
+  EXPECT_TRUE(sdlRun.acceleratedRejected)
+      << "start-up kept its accelerated renderer: no Direct3D on a CPU rasteriser here";
+#endif
+  SDL_Window* fresh = SDL_CreateWindow("fresh", 0, 0, kScreenWidth, kScreenHeight, 0);
+  ASSERT_NE(fresh, nullptr);
+  SDL_Renderer* freshRenderer = MakeSoftwareRenderer(fresh, 0);
+  ASSERT_NE(freshRenderer, nullptr);
+  PresentTimes game;
+  PresentTimes reference;
+  for (int round = 0; round < 240; ++round) {
+    game.Time(sdlRun.renderer);
+    reference.Time(freshRenderer);
+    SleepUntilNs(MonotonicNs() + kFrameNs / 4);
+  }
+  const int64_t gameNs = game.Median();
+  const int64_t referenceNs = reference.Median();
+  SDL_DestroyRenderer(freshRenderer);
+  SDL_DestroyWindow(fresh);
+  PlatformEnd();
+  std::printf("a present into the game's window: %lld us; into a fresh one: %lld us\n",
+              static_cast<long long>(gameNs / 1000), static_cast<long long>(referenceNs / 1000));
+  // Half as long again as the reference, and a tenth of a millisecond: two
+  // fresh windows' presents differ by little more than noise.
+  EXPECT_LE(gameNs, referenceNs * 3 / 2 + 100000)
+      << "a present into the game's window took " << gameNs / 1000 << " us, into a fresh one "
+      << referenceNs / 1000 << " us";
 }
 
 }  // namespace

@@ -181,21 +181,19 @@ TEST_F(RendererOnWindow, TheProbeRunsOffScreenAndLeavesTheRendererAsItWas) {
   EXPECT_EQ(afterX, scaleX);
   EXPECT_EQ(afterY, scaleY);
 
-  EXPECT_EQ(ChooseWindowRenderer(sdlRun.window, renderer, SDL_RENDERER_ACCELERATED), renderer);
+  EXPECT_TRUE(KeepWindowRenderer(renderer));
 }
 
 TEST_F(RendererOnWindow, TheSoftwareRendererTakesTheWindowAndTheDriverHintGoesAgain) {
   SDL_Window* window = SDL_CreateWindow("probe", 0, 0, 320, 240, 0);
   ASSERT_NE(window, nullptr);
-  SDL_Renderer* made = SDL_CreateRenderer(window, -1, 0);
-  ASSERT_NE(made, nullptr);
   // Whatever the hint was, as the platform's start or the user left it, comes
   // back; "opengl" stands for any.
   const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const std::string fixtureHint = hint != nullptr ? hint : "";
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
   SDL_Renderer* software =
-      ReplaceBySoftwareRenderer(window, made, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      MakeSoftwareRenderer(window, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   ASSERT_NE(software, nullptr);
   EXPECT_EQ(SDL_GetRenderer(window), software);
   SDL_RendererInfo info;
