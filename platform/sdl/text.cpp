@@ -17,12 +17,15 @@
 //
 // Each font keeps two TTF_Font objects, plain and outlined, because
 // TTF_SetFontOutline empties the glyph cache on every call. A text is rendered
-// once in white per font, as two textures (the outlined render and the plain
-// one), and kept in a bounded cache; colours are applied by colour modulation,
-// so flashing colours create no texture and a steady frame creates none at
-// all. The outlined render is 2 px wider and taller than the plain one and
-// shifted by the outline, so it goes at (x - 1, y - 1) under the plain glyphs
-// at (x, y).
+// once per font, as two layers (the outlined render and the plain one), and
+// kept in a bounded cache. A layer keeps its coverage and up to four textures
+// already in a colour: SDL's software renderer blends a plain texture in
+// about half the time it takes to blend and colour-modulate one, and text is
+// most of what a play frame blends. A colour a layer has no texture for
+// recolours the one least recently used, so a steady frame creates no
+// texture, and a flashing colour creates none after its first frame. The
+// outlined render is 2 px wider and taller than the plain one and shifted by
+// the outline, so it goes at (x - 1, y - 1) under the plain glyphs at (x, y).
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -53,13 +57,25 @@ struct Font {
   int32_t generation;
 };
 
-// One white render, cut down to the box of its visible pixels: a line's
+// Every fringed HUD text is drawn twice a frame, in its fringe colour and its
+// face colour, and two of them may be the same text: the score and the best
+// score, both " 0" as a game begins.
+constexpr int kTintsPerLayer = 4;
+
+struct Tint {
+  SDL_Texture* texture;  // null until a colour needs it
+  Colour colour;
+  uint64_t lastUsed;
+};
+
+// One render's coverage, cut down to the box of its visible pixels: a line's
 // leading blanks and the empty band above and below the glyphs cost as much
 // to blend as ink does (the title's letters are drawn with up to six leading
 // blanks each). (dx, dy) is where the box lay in the render; a render with no
-// visible pixel keeps no texture.
+// visible pixel keeps nothing.
 struct Layer {
-  SDL_Texture* texture;
+  std::vector<Uint8> alpha;  // w * h, row by row
+  Tint tints[kTintsPerLayer];
   int dx, dy;
   int w, h;
 };
@@ -78,6 +94,8 @@ struct TextState {
   std::unordered_map<std::string, RenderedText> cache;
   // Reused for every look-up, so a cached text costs no heap allocation.
   std::string lookupKey;
+  // A recoloured layer's pixels on their way to its texture, reused.
+  std::vector<Uint32> tinted;
   int64_t cachedPixels = 0;
   uint64_t useCounter = 0;
 };
@@ -162,15 +180,19 @@ const Font* LiveFont(int32_t handle) {
   return &font;
 }
 
+// Texture pixels an entry may come to hold: every tint of both layers.
 int64_t PixelsOf(const RenderedText& entry) {
-  return static_cast<int64_t>(entry.outline.w) * entry.outline.h +
-         static_cast<int64_t>(entry.glyphs.w) * entry.glyphs.h;
+  return (static_cast<int64_t>(entry.outline.w) * entry.outline.h +
+          static_cast<int64_t>(entry.glyphs.w) * entry.glyphs.h) *
+         kTintsPerLayer;
 }
 
 void DropLayer(Layer& layer) {
-  if (layer.texture != nullptr) {
-    SDL_DestroyTexture(layer.texture);
-    layer.texture = nullptr;
+  for (Tint& tint : layer.tints) {
+    if (tint.texture != nullptr) {
+      SDL_DestroyTexture(tint.texture);
+      tint.texture = nullptr;
+    }
   }
 }
 
@@ -216,8 +238,8 @@ SDL_Rect VisibleBox(const SDL_Surface* surface) {
 }
 
 // false when the text could not be rendered at all. A render that is all
-// blank succeeds with no texture.
-bool WhiteLayer(TTF_Font* font, const char* utf8, Layer* layer) {
+// blank succeeds with an empty layer.
+bool RenderLayer(TTF_Font* font, const char* utf8, Layer* layer) {
   *layer = Layer{};
   SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, utf8, SDL_Color{255, 255, 255, 255});
   if (rendered == nullptr) {
@@ -232,31 +254,70 @@ bool WhiteLayer(TTF_Font* font, const char* utf8, Layer* layer) {
     }
   }
   const SDL_Rect box = VisibleBox(surface);
-  bool ok = true;
   if (box.w > 0) {
-    // A view of the box inside the render, sharing its pixels.
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
-        static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(box.y) * surface->pitch +
-            static_cast<ptrdiff_t>(box.x) * 4,
-        box.w, box.h, 32, surface->pitch, surface->format->format);
-    SDL_Texture* texture =
-        view != nullptr ? SDL_CreateTextureFromSurface(sdlRun.renderer, view) : nullptr;
-    if (view != nullptr) {
-      SDL_FreeSurface(view);
+    const SDL_PixelFormat* format = surface->format;
+    layer->alpha.resize(static_cast<size_t>(box.w) * static_cast<size_t>(box.h));
+    for (int y = 0; y < box.h; ++y) {
+      const auto* row =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                          static_cast<ptrdiff_t>(box.y + y) * surface->pitch);
+      for (int x = 0; x < box.w; ++x) {
+        layer->alpha[static_cast<size_t>(y) * static_cast<size_t>(box.w) + static_cast<size_t>(x)] =
+            static_cast<Uint8>((row[box.x + x] & format->Amask) >> format->Ashift);
+      }
     }
-    if (texture != nullptr) {
-      ++sdlRun.texturesCreated;
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      *layer = Layer{texture, box.x, box.y, box.w, box.h};
-    } else {
-      ok = false;
-    }
+    layer->dx = box.x;
+    layer->dy = box.y;
+    layer->w = box.w;
+    layer->h = box.h;
   }
   SDL_FreeSurface(surface);
-  return ok;
+  return true;
 }
 
-const RenderedText* Rendered(int32_t handle, const Font& font, const char* utf8) {
+// The layer's texture in `colour`: one it has, else the least recently used
+// one recoloured, or a new one while it has fewer than kTintsPerLayer. Null
+// when SDL cannot make or fill one. A texture recoloured after an earlier draw
+// of this frame used it does not change that draw: SDL runs the draws queued
+// with a texture before it takes new pixels.
+SDL_Texture* TextureInColour(Layer& layer, Colour colour) {
+  Tint* pick = &layer.tints[0];
+  for (Tint& tint : layer.tints) {
+    if (tint.texture != nullptr && tint.colour == colour) {
+      tint.lastUsed = ++text.useCounter;
+      return tint.texture;
+    }
+    if (pick->texture != nullptr && (tint.texture == nullptr || tint.lastUsed < pick->lastUsed)) {
+      pick = &tint;
+    }
+  }
+  if (pick->texture == nullptr) {
+    pick->texture = SDL_CreateTexture(sdlRun.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STATIC, layer.w, layer.h);
+    if (pick->texture == nullptr) {
+      return nullptr;
+    }
+    ++sdlRun.texturesCreated;
+    SDL_SetTextureBlendMode(pick->texture, SDL_BLENDMODE_BLEND);
+  }
+  const Uint32 rgb = colour & 0xFFFFFFu;
+  text.tinted.resize(layer.alpha.size());
+  for (size_t i = 0; i < layer.alpha.size(); ++i) {
+    text.tinted[i] = (static_cast<Uint32>(layer.alpha[i]) << 24) | rgb;
+  }
+  if (SDL_UpdateTexture(pick->texture, nullptr, text.tinted.data(),
+                        layer.w * static_cast<int>(sizeof(Uint32))) != 0) {
+    // Its pixels are unknown now: it is made again when next wanted.
+    SDL_DestroyTexture(pick->texture);
+    pick->texture = nullptr;
+    return nullptr;
+  }
+  pick->colour = colour;
+  pick->lastUsed = ++text.useCounter;
+  return pick->texture;
+}
+
+RenderedText* Rendered(int32_t handle, const Font& font, const char* utf8) {
   std::string& key = text.lookupKey;
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%d\n", static_cast<int>(handle));
@@ -268,10 +329,8 @@ const RenderedText* Rendered(int32_t handle, const Font& font, const char* utf8)
     return &found->second;
   }
   RenderedText entry{};
-  if (!WhiteLayer(font.outlined, utf8, &entry.outline) ||
-      !WhiteLayer(font.plain, utf8, &entry.glyphs)) {
-    DropLayer(entry.outline);
-    DropLayer(entry.glyphs);
+  if (!RenderLayer(font.outlined, utf8, &entry.outline) ||
+      !RenderLayer(font.plain, utf8, &entry.glyphs)) {
     return nullptr;
   }
   const int64_t pixels = PixelsOf(entry);
@@ -281,24 +340,26 @@ const RenderedText* Rendered(int32_t handle, const Font& font, const char* utf8)
   }
   entry.lastUsed = ++text.useCounter;
   text.cachedPixels += pixels;
-  return &text.cache.emplace(key, entry).first->second;
+  return &text.cache.emplace(key, std::move(entry)).first->second;
 }
 
 // (x, y) is where the whole render's top left goes.
-void CopyTinted(const Layer& layer, int x, int y, Colour colour) {
-  if (layer.texture == nullptr) {
+void CopyTinted(Layer& layer, int x, int y, Colour colour) {
+  if (layer.alpha.empty()) {
     return;
   }
-  SDL_SetTextureColorMod(layer.texture, static_cast<Uint8>(colour >> 16),
-                         static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour));
+  SDL_Texture* texture = TextureInColour(layer, colour);
+  if (texture == nullptr) {
+    return;
+  }
   const SDL_Rect place{x + layer.dx, y + layer.dy, layer.w, layer.h};
   CountCopy(sdlRun.drawn);
-  SDL_RenderCopy(sdlRun.renderer, layer.texture, nullptr, &place);
+  SDL_RenderCopy(sdlRun.renderer, texture, nullptr, &place);
 }
 
 void DrawLine(int32_t x, int32_t y, const char* utf8, Colour colour, int32_t handle,
               const Font& font, Colour edgeColour) {
-  const RenderedText* rendered = Rendered(handle, font, utf8);
+  RenderedText* rendered = Rendered(handle, font, utf8);
   if (rendered == nullptr) {
     return;
   }
@@ -353,7 +414,11 @@ void EndText() {
 int32_t LiveTextTextureCount() {
   int32_t count = 0;
   for (const auto& [key, entry] : text.cache) {
-    count += (entry.outline.texture != nullptr ? 1 : 0) + (entry.glyphs.texture != nullptr ? 1 : 0);
+    for (const Layer* layer : {&entry.outline, &entry.glyphs}) {
+      for (const Tint& tint : layer->tints) {
+        count += tint.texture != nullptr ? 1 : 0;
+      }
+    }
   }
   return count;
 }

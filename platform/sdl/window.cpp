@@ -292,6 +292,12 @@ int32_t PlatformInit() {
   // line into one point per pixel, allocated on the heap past 16 pixels, and
   // the grid and the cube edges are thousands of lines a frame.
   SDL_SetHint(SDL_HINT_RENDER_LINE_METHOD, "2");
+  // Draws queued and run together at the present. SDL stops batching when
+  // the program names the renderer (the software one, here), in case it
+  // draws with OpenGL of its own as well, which this one never does; drawn
+  // one call at a time, the play frame's thousand draws each cost a pass
+  // through SDL's queue.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   // With no GPU, SDL would draw through OpenGL on llvmpipe, which loads LLVM
   // and runs raster threads: far more memory and CPU than SDL's own software
   // renderer presenting straight to the window (README.md has the figures).

@@ -1,5 +1,8 @@
 // Text: placed by the top-left of its cell, glyphs over an aligned outline,
 // rendered once and then drawn from the cache.
+#include <algorithm>
+#include <iterator>
+
 #include "tests/sdl/sdl_support.h"
 
 namespace {
@@ -110,17 +113,64 @@ TEST_F(Text, OutlineIsCentredOnTheGlyphs) {
 TEST_F(Text, SteadyFramesCreateNoTexture) {
   const int32_t font = CreateFontToHandle(nullptr, 20, -1, 3, -1, -1, 0, -1, -1);
   ASSERT_GE(font, 0);
-  DrawFormatWithFont(10, 10, MakeColour(255, 255, 255), font, "SCORE %d", 1234);
+  // A text drawn in several colours keeps a texture for each of the last
+  // few; from then on a flashing colour recolours one of them.
+  for (int colour = 0; colour < 8; ++colour) {
+    DrawFormatWithFont(10, 10, MakeColour(255, colour * 30, 0), font, "SCORE %d", 1234);
+  }
   const int32_t textures = ProbeLiveTextureCount();
+  const int64_t created = ProbeTexturesCreated();
   for (int frame = 0; frame < 5; ++frame) {
     ClearBackBuffer(nullptr);
-    // A flashing colour is applied to the same render.
     DrawFormatWithFont(10, 10, MakeColour(frame * 50, 255, 0), font, "SCORE %d", 1234);
+    DrawFormatWithFont(10, 40, MakeColour(255, 255, 255), font, "SCORE %d", 1234);
     PresentFrame();
   }
   EXPECT_EQ(ProbeLiveTextureCount(), textures);
+  EXPECT_EQ(ProbeTexturesCreated(), created);
   DrawFormatWithFont(10, 10, MakeColour(255, 255, 255), font, "SCORE %d", 1235);
   EXPECT_GT(ProbeLiveTextureCount(), textures);
+}
+
+// One text in more colours in a frame than it keeps textures for: a texture
+// recoloured for a later draw must not change an earlier draw of the frame.
+TEST_F(Text, EveryDrawOfAFrameKeepsItsOwnColour) {
+  const int32_t font = CreateFontToHandle(nullptr, 24, -1, 3, -1, -1, 0, -1, -1);
+  ASSERT_GE(font, 0);
+  const Colour colours[] = {MakeColour(255, 0, 0),   MakeColour(0, 255, 0),
+                            MakeColour(0, 0, 255),   MakeColour(255, 255, 0),
+                            MakeColour(0, 255, 255), MakeColour(255, 0, 255),
+                            MakeColour(255, 128, 0), MakeColour(128, 0, 255)};
+  for (int round = 0; round < 2; ++round) {
+    ClearBackBuffer(nullptr);
+    for (size_t i = 0; i < std::size(colours); ++i) {
+      DrawTextWithFont(20 + static_cast<int32_t>(i) * 70, 100, "MM", colours[i], font,
+                       MakeColour(0, 0, 0), 0);
+    }
+    const Frame frame = ReadFrame();
+    for (size_t i = 0; i < std::size(colours); ++i) {
+      // Over black, with a black outline, every lit pixel is the face colour
+      // scaled by its coverage: the brightest shows it.
+      uint32_t brightest = 0;
+      for (int y = 96; y < 130; ++y) {
+        for (int x = 16 + static_cast<int>(i) * 70; x < 50 + static_cast<int>(i) * 70; ++x) {
+          const uint32_t p = frame.At(x, y);
+          if (Red(p) + Green(p) + Blue(p) > Red(brightest) + Green(brightest) + Blue(brightest)) {
+            brightest = p;
+          }
+        }
+      }
+      const int top = std::max({Red(brightest), Green(brightest), Blue(brightest)});
+      ASSERT_GE(top, 150) << "draw " << i << " of round " << round;
+      const uint32_t want = colours[i];
+      EXPECT_NEAR(Red(brightest), Red(want) * top / 255, 4) << "draw " << i << ", round " << round;
+      EXPECT_NEAR(Green(brightest), Green(want) * top / 255, 4)
+          << "draw " << i << ", round " << round;
+      EXPECT_NEAR(Blue(brightest), Blue(want) * top / 255, 4)
+          << "draw " << i << ", round " << round;
+    }
+    PresentFrame();
+  }
 }
 
 TEST_F(Text, NothingToDrawAndBadHandles) {
