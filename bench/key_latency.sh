@@ -44,10 +44,13 @@ REFERENCE=$(under_wine "$REFERENCE")
 # Wine takes seconds to bring up its own services before the first window.
 ((wine_goal)) && export E2E_WINDOW_WAIT=60
 
-# A press held 100 ms (six frames) and then released; a piece held 30 frames
-# would start to repeat its move.
-probe_args=("--keys=Left,Right" "--presses=$(((presses + rounds - 1) / rounds))" --hold-ms=100
-  --settle-ms=150 --deadline-ms=500)
+# A press held 50 ms (three frames) and then released; a piece held 30 frames
+# would start to repeat its move. Each press takes about a fifth of a second
+# with the stillness wanted after it, so the piece, which falls a row every
+# 2.5 s at level 1 while the game's window is active, is still rows above its
+# ghost after the last of 160 (it was not, at twice that).
+probe_args=("--keys=Left,Right" "--presses=$(((presses + rounds - 1) / rounds))" --hold-ms=50
+  --settle-ms=100 --deadline-ms=500)
 
 start_xvfb
 mkdir -p "$E2E_TMP/run"

@@ -1,8 +1,19 @@
 // Key-to-picture latency of a window on an X display: presses a key through
-// XTEST at a random moment, reads a rectangle of the window's pixels over and
-// over, and takes the time from the press to the first read in which any of
-// them has changed. Between presses it waits for the picture to stand still,
-// so every press starts from a settled picture.
+// XTEST, reads a rectangle of the window's pixels over and over, and takes
+// the time from the press to the first read in which any of them has
+// changed. Between presses it waits for the picture to stand still, so every
+// press starts from a settled picture.
+//
+// A press waits for the program's next frame: from nothing to a whole 60 Hz
+// frame, by where it falls in the program's frame, which is most of the
+// spread of the latencies. Taken at random, that alone leaves the mean of 160
+// presses uncertain by 0.4 ms, 4 % of the figure, and two programs'
+// ratio by 5 %. So the moments are stratified: the programs draw on a steady
+// 60 Hz clock, the last change seen marks a point of it, and each run of
+// eight presses falls once in each eighth of the frame after that point, at
+// a random place within it. The mean then stands for all phases alike, as a
+// random press's does, with a spread of a few hundredths of a millisecond
+// left from where in its eighth each press fell.
 //
 //   skorvel-latency-probe (--window=ID | --name=TEXT) --rect=WxH+X+Y [options]
 //     --window=ID        the window, in decimal or 0x hex (xdotool's ids)
@@ -351,9 +362,15 @@ int main(int argc, char** argv) {
   OpenReader(reader, attributes);
 
   std::mt19937 random(options.seeded ? options.seed : std::random_device{}());
-  // Any moment within three 60 Hz frames after the picture has settled: the
-  // phase against the program's frame clock is then uniform.
+  // Before any change is seen: any moment within three 60 Hz frames after
+  // the picture has settled.
   std::uniform_int_distribution<int64_t> extraNs(0, 50000000);
+  constexpr int64_t kFrameNs = 1000000000 / 60;
+  constexpr int kStrata = 8;
+  std::uniform_int_distribution<int64_t> withinStratumNs(0, kFrameNs / kStrata - 1);
+  std::vector<int> strata(kStrata);
+  int64_t lastChangeAt = -1;  // when the last press's change was seen
+  int stratified = 0;         // presses placed by stratum
   const int64_t pollNs = int64_t{options.pollUs} * 1000;
   const int64_t holdNs = int64_t{options.holdMs} * 1000000;
   const int64_t deadlineNs = int64_t{options.deadlineMs} * 1000000;
@@ -383,7 +400,22 @@ int main(int argc, char** argv) {
   }
   std::vector<char> settled = WaitForStill(reader, stillNs, kStillLimitNs, pollNs);
   for (int press = 0; press < options.presses; ++press) {
-    SleepNs(extraNs(random));
+    if (lastChangeAt < 0) {
+      SleepNs(extraNs(random));
+    } else {
+      if (stratified % kStrata == 0) {
+        for (int i = 0; i < kStrata; ++i) strata[static_cast<size_t>(i)] = i;
+        std::shuffle(strata.begin(), strata.end(), random);
+      }
+      const int64_t offset =
+          strata[static_cast<size_t>(stratified % kStrata)] * (kFrameNs / kStrata) +
+          withinStratumNs(random);
+      ++stratified;
+      // The first moment at that place in the frame from now on.
+      const int64_t now = NowNs();
+      const int64_t frames = (now - lastChangeAt - offset + kFrameNs - 1) / kFrameNs;
+      SleepNs(lastChangeAt + offset + (frames > 0 ? frames : 0) * kFrameNs - now);
+    }
     // The picture may have moved during the pause: start from what it is now.
     settled = Read(reader);
     const size_t which = static_cast<size_t>(press) % codes.size();
@@ -412,6 +444,7 @@ int main(int argc, char** argv) {
       const int64_t readAt = NowNs();
       if (changed && readAt - pressed <= deadlineNs) {
         latencyMs = static_cast<double>(readAt - pressed) / 1e6;
+        lastChangeAt = readAt;
       } else if (changed || readAt - pressed >= deadlineNs) {
         timedOut = true;
       } else {
