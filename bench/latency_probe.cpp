@@ -63,6 +63,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace {
 
 struct Options {
@@ -365,7 +367,6 @@ int main(int argc, char** argv) {
   // Before any change is seen: any moment within three 60 Hz frames after
   // the picture has settled.
   std::uniform_int_distribution<int64_t> extraNs(0, 50000000);
-  constexpr int64_t kFrameNs = 1000000000 / 60;
   constexpr int kStrata = 8;
   std::uniform_int_distribution<int64_t> withinStratumNs(0, kFrameNs / kStrata - 1);
   std::vector<int> strata(kStrata);

@@ -324,13 +324,9 @@ int32_t PlatformInit() {
   // Where an accelerated renderer is tried, the window stays hidden until
   // the renderer that draws in it is settled.
   sdlRun.window = OpenWindow(softwareOnly ? 0 : SDL_WINDOW_HIDDEN);
-  if (sdlRun.window == nullptr) {
-    ReportTrouble("cannot open a window: %s", SDL_GetError());
-    SDL_Quit();
-    return -1;
-  }
   const Uint32 rendererFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
-  sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1, rendererFlags);
+  sdlRun.renderer =
+      sdlRun.window != nullptr ? SDL_CreateRenderer(sdlRun.window, -1, rendererFlags) : nullptr;
   // Kept only if it draws the play frame fast enough (renderer_choice.cpp).
   // The software renderer then draws in a window the rejected one never
   // had: a window keeps what Direct3D set up in it, and under Wine each
@@ -342,12 +338,14 @@ int32_t PlatformInit() {
     sdlRun.renderer = nullptr;
     SDL_DestroyWindow(sdlRun.window);
     sdlRun.window = OpenWindow(SDL_WINDOW_HIDDEN);
-    if (sdlRun.window == nullptr) {
-      ReportTrouble("cannot open a window: %s", SDL_GetError());
-      SDL_Quit();
-      return -1;
+    if (sdlRun.window != nullptr) {
+      sdlRun.renderer = MakeSoftwareRenderer(sdlRun.window, rendererFlags);
     }
-    sdlRun.renderer = MakeSoftwareRenderer(sdlRun.window, rendererFlags);
+  }
+  if (sdlRun.window == nullptr) {
+    ReportTrouble("cannot open a window: %s", SDL_GetError());
+    SDL_Quit();
+    return -1;
   }
   if (sdlRun.renderer == nullptr) {
     sdlRun.renderer = SDL_CreateRenderer(sdlRun.window, -1, SDL_RENDERER_SOFTWARE);
